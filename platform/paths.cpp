@@ -1,0 +1,105 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Makes `path` a private folder of ours: creates it with mode 0700, or accepts
+// an existing real folder owned by us and resets its mode. Returns the reason
+// when it cannot.
+QString makePrivateDir(const QByteArray &path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("not a folder");
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("owned by another user");
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+// A fresh private folder under `base`, the same one for the rest of the process.
+QString fallbackTempDir(const QString &base)
+{
+    static std::mutex mutex;
+    static QHash<QString, QString> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.constFind(base);
+    if (it != made.constEnd())
+        return it.value();
+    QByteArray templ = QFile::encodeName(QStringLiteral("%1/zefa-%2-XXXXXX").arg(base).arg(::geteuid()));
+    if (!::mkdtemp(templ.data())) {
+        std::fprintf(stderr, "zefa: cannot create a private temporary folder under %s: %s\n", qPrintable(base),
+                     std::strerror(errno));
+        return QString();
+    }
+    return made[base] = QFile::decodeName(templ);
+}
+
+} // namespace
+
+QString tempDir()
+{
+    const QString fromEnv = qEnvironmentVariable("TMPDIR");
+    if (!fromEnv.isEmpty())
+        return QDir::cleanPath(fromEnv);
+    return privateTempDirUnder(QStringLiteral("/tmp"));
+}
+
+QString privateTempDirUnder(const QString &base)
+{
+    const QString dir = QStringLiteral("%1/zefa-%2").arg(base).arg(::geteuid());
+    const QString reason = makePrivateDir(QFile::encodeName(dir));
+    if (reason.isEmpty())
+        return dir;
+    std::fprintf(stderr, "zefa: temporary folder %s is unusable (%s); using a private one\n", qPrintable(dir),
+                 qPrintable(reason));
+    return fallbackTempDir(base);
+}
+
+QString programDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString appDataDir()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return QString();
+    return data + QStringLiteral("/ZEFA");
+}
+
+QString executableSuffix()
+{
+    return QString();
+}
+
+QString executableName(const QString &baseName)
+{
+    return baseName + executableSuffix();
+}
+
+} // namespace platform

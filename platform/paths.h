@@ -1,0 +1,47 @@
+// Folders and file names the three programs build their paths from.
+//
+// Paths are joined with "/" everywhere; never build one with "\". Every
+// function may be called from any thread and before a QCoreApplication
+// exists, unless its comment says otherwise.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The per-user temporary folder, without a trailing "/".
+//
+// $TMPDIR when it is set and not empty (the folder is used as it is).
+// Otherwise the folder "zefa-<uid>" under the system temporary folder, created
+// with mode 0700 when missing. /tmp is shared between users, so an existing
+// "zefa-<uid>" is used only when it is a real folder (not a link) owned by
+// the caller; its mode is then set back to 0700. When it is not, or cannot be
+// made, the reason goes to standard error and a fresh private folder
+// "zefa-<uid>-XXXXXX" is used instead, the same one for the rest of the
+// process.
+QString tempDir();
+
+// The private folder "zefa-<uid>" under `base`, made as tempDir() makes it
+// under the system temporary folder (tempDir() is this with base "/tmp" when
+// $TMPDIR is unset). Empty only when no private folder can be made at all.
+QString privateTempDirUnder(const QString &base);
+
+// The folder holding the running program's executable, without a trailing
+// "/". With a QCoreApplication this is QCoreApplication::applicationDirPath();
+// before one exists it comes from /proc/self/exe.
+QString programDir();
+
+// The product's folder in the per-user application-data location
+// ($XDG_DATA_HOME/ZEFA, by default ~/.local/share/ZEFA): the main program
+// removes it at start. Empty when the data location cannot be determined;
+// callers then remove nothing. The registry store and the install folder
+// never lie under it.
+QString appDataDir();
+
+// The file-name suffix of executables on this platform: empty on Linux.
+QString executableSuffix();
+
+// baseName followed by executableSuffix(): "update" -> "update" on Linux.
+QString executableName(const QString &baseName);
+
+} // namespace platform

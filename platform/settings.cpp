@@ -1,0 +1,97 @@
+#include "platform/settings.h"
+
+#include "settingsdefaults.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// The variable's value, or `fallback` when it is unset or empty.
+QString envOr(const char *name, const char *fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+
+bool isHttpUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+} // namespace
+
+QString normalizeServiceOrigin(const QString &origin)
+{
+    const QUrl url(origin.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return QString();
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QString();
+    if (url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return QString();
+    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
+        return QString();
+    if (url.port() == 0)
+        return QString();
+    QUrl normalized;
+    normalized.setScheme(scheme);
+    normalized.setHost(url.host());
+    normalized.setPort(url.port());
+    return normalized.toString(QUrl::FullyEncoded);
+}
+
+QString serviceOrigin()
+{
+    const QString value = qEnvironmentVariable("ZEFA_SERVICE_ORIGIN");
+    if (!value.isEmpty()) {
+        const QString normalized = normalizeServiceOrigin(value);
+        if (!normalized.isEmpty())
+            return normalized;
+        std::fprintf(stderr, "zefa: ZEFA_SERVICE_ORIGIN \"%s\" is not a valid http or https origin; using %s\n",
+                     qPrintable(value), ZEFA_DEFAULT_SERVICE_ORIGIN);
+    }
+    return normalizeServiceOrigin(QString::fromUtf8(ZEFA_DEFAULT_SERVICE_ORIGIN));
+}
+
+QString helpArticleUrl()
+{
+    const QString value = qEnvironmentVariable("ZEFA_HELP_ARTICLE_URL");
+    if (!value.isEmpty()) {
+        if (isHttpUrl(value))
+            return value;
+        std::fprintf(stderr, "zefa: ZEFA_HELP_ARTICLE_URL \"%s\" is not an http or https address; using %s\n",
+                     qPrintable(value), ZEFA_DEFAULT_HELP_ARTICLE_URL);
+    }
+    return QString::fromUtf8(ZEFA_DEFAULT_HELP_ARTICLE_URL);
+}
+
+QString lutPackPassword()
+{
+    return envOr("ZEFA_LUT_PACK_PASSWORD", ZEFA_DEFAULT_LUT_PACK_PASSWORD);
+}
+
+QString reportSalt()
+{
+    return envOr("ZEFA_REPORT_SALT", ZEFA_DEFAULT_REPORT_SALT);
+}
+
+QString registryRoot()
+{
+    const QString root = qEnvironmentVariable("ZEFA_REGISTRY_ROOT");
+    if (!root.isEmpty())
+        return QDir::cleanPath(root);
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config + QStringLiteral("/ZEFA/registry"));
+}
+
+} // namespace platform

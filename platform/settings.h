@@ -1,0 +1,42 @@
+// Run-time settings: each one is an environment variable, read afresh at
+// every call, falling back to a default fixed at build time (the CMake cache
+// variables ZEFA_DEFAULT_*). All functions are thread-safe and may run before
+// main (the URL constants are built from them during static initialisation).
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Scheme, host and optional port of every address of the vendor's service,
+// from $ZEFA_SERVICE_ORIGIN, e.g. "https://www.example.com" or
+// "http://127.0.0.1:8080"; never ends in "/". A value that is not a valid
+// origin (see normalizeServiceOrigin) is reported on standard error and the
+// build-time default is used instead.
+QString serviceOrigin();
+
+// Checks an origin: scheme http or https, a host, an optional port 1..65535,
+// nothing else (no user, path other than "/", query or fragment). Returns it
+// with scheme and host in lower case and without a trailing "/", or an empty
+// string when it is not valid.
+QString normalizeServiceOrigin(const QString &origin);
+
+// The whole address of the help article, from $ZEFA_HELP_ARTICLE_URL. A value
+// that is not an absolute http or https address is reported and the default
+// is used.
+QString helpArticleUrl();
+
+// The password handed to the unpacker of the LUT pack, from
+// $ZEFA_LUT_PACK_PASSWORD. Never logged.
+QString lutPackPassword();
+
+// The salt of the signed client-init report, from $ZEFA_REPORT_SALT. Never
+// logged.
+QString reportSalt();
+
+// The root folder of the registry store: $ZEFA_REGISTRY_ROOT when set and not
+// empty, else $XDG_CONFIG_HOME/ZEFA/registry ($HOME/.config when
+// XDG_CONFIG_HOME is unset or relative). Never under appDataDir().
+QString registryRoot();
+
+} // namespace platform
