@@ -56,3 +56,11 @@ TEST(HermeticRun, WidgetsDefaultToTheOffscreenPlatform)
 {
     EXPECT_FALSE(env("QT_QPA_PLATFORM").empty());
 }
+
+TEST(HermeticRun, EveryEnvironmentEntryOfTheTestArrives)
+{
+    // Registered with two ENVIRONMENT entries; a runner that keeps only the
+    // first one would silently drop settings such as the loopback service.
+    EXPECT_EQ(env("ZEFA_TEST_PROBE_A"), "first");
+    EXPECT_EQ(env("ZEFA_TEST_PROBE_B"), "second value");
+}

@@ -1,0 +1,246 @@
+"""Checks of the loopback vendor service itself, over real loopback sockets."""
+
+import http.client
+import json
+import os
+import socket
+import struct
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+import vendorservice
+
+
+class ServiceCase(unittest.TestCase):
+    start_scripts = []
+    roots = []
+
+    def setUp(self):
+        state = vendorservice.ServiceState(self.start_scripts, self.roots)
+        self.service = vendorservice.Service(("127.0.0.1", 0), state)
+        self.port = self.service.server_address[1]
+        self.thread = threading.Thread(target=self.service.serve_forever,
+                                       kwargs={"poll_interval": 0.05}, daemon=True)
+        self.thread.start()
+
+    def tearDown(self):
+        self.service.shutdown()
+        self.service.server_close()
+        self.thread.join(5)
+
+    def request(self, method, path, body=None, headers=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            conn.request(method, path, body=body, headers=headers or {})
+            reply = conn.getresponse()
+            return reply.status, dict(reply.getheaders()), reply.read()
+        finally:
+            conn.close()
+
+    def control(self, method, name, value=None):
+        body = None if value is None else json.dumps(value).encode("utf-8")
+        status, _, data = self.request(method, "/_control/" + name, body)
+        return status, json.loads(data.decode("utf-8"))
+
+    def script(self, value):
+        status, reply = self.control("POST", "routes", value)
+        self.assertEqual(status, 200, reply)
+
+    def raw(self, path):
+        """Head block and body bytes as sent, read until the server closes."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=10) as s:
+            s.sendall(("GET %s HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n" % path).encode())
+            data = b""
+            while True:
+                piece = s.recv(65536)
+                if not piece:
+                    break
+                data += piece
+        head, _, body = data.partition(b"\r\n\r\n")
+        return head.decode("latin-1"), body
+
+
+class ScriptedReplies(ServiceCase):
+    def test_reply_carries_status_headers_and_json_body(self):
+        self.script({"path": "/api/client/init", "status": 200, "headers": {"X-Test": "yes"},
+                     "body_json": {"code": 200, "data": {"version": {"newversion": "2.3.2"}}}})
+        status, headers, body = self.request("GET", "/api/client/init")
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["X-Test"], "yes")
+        self.assertEqual(headers["Content-Type"], "application/json")
+        self.assertEqual(json.loads(body)["data"]["version"]["newversion"], "2.3.2")
+
+    def test_replies_are_served_in_order_and_the_last_repeats(self):
+        self.script({"path": "/seq", "replies": [{"body": "one"}, {"status": 500, "body": "two"}]})
+        seen = [self.request("GET", "/seq")[::2] for _ in range(3)]
+        self.assertEqual(seen, [(200, b"one"), (500, b"two"), (500, b"two")])
+
+    def test_route_added_last_wins_and_method_filters(self):
+        self.script([{"path": "/x", "body": "old"}, {"path": "/x", "method": "POST", "body": "post"}])
+        self.assertEqual(self.request("GET", "/x")[2], b"old")
+        self.assertEqual(self.request("POST", "/x", b"a")[2], b"post")
+        self.script({"path": "/x", "body": "new"})
+        self.assertEqual(self.request("GET", "/x")[2], b"new")
+
+    def test_unknown_path_is_an_html_error_page(self):
+        status, headers, body = self.request("GET", "/missing.png")
+        self.assertEqual(status, 404)
+        self.assertIn("text/html", headers["Content-Type"])
+        self.assertIn(b"Not Found", body)
+
+    def test_text_and_binary_bodies(self):
+        self.script([{"path": "/t", "body": "<html>页面</html>",
+                      "headers": {"Content-Type": "text/html"}},
+                     {"path": "/b", "body_base64": "AAEC/w=="},
+                     {"path": "/p", "body_size": 600}])
+        self.assertEqual(self.request("GET", "/t")[2], "<html>页面</html>".encode("utf-8"))
+        self.assertEqual(self.request("GET", "/b")[2], b"\x00\x01\x02\xff")
+        body = self.request("GET", "/p")[2]
+        self.assertEqual(len(body), 600)
+        self.assertEqual(body[250:253], bytes([250, 0, 1]))
+
+    def test_picture_is_a_png_of_the_asked_size_and_colour(self):
+        self.script({"path": "/pic.png", "picture": {"width": 3, "height": 2, "rgb": [10, 20, 30]}})
+        status, headers, body = self.request("GET", "/pic.png")
+        self.assertEqual((status, headers["Content-Type"]), (200, "image/png"))
+        self.assertEqual(body[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = struct.unpack(">II", body[16:24])
+        self.assertEqual((width, height), (3, 2))
+        idat = body.index(b"IDAT")
+        size = struct.unpack(">I", body[idat - 4:idat])[0]
+        pixels = zlib.decompress(body[idat + 4:idat + 4 + size])
+        self.assertEqual(pixels, (b"\x00" + bytes([10, 20, 30]) * 3) * 2)
+
+    def test_bad_routes_are_refused(self):
+        cases = [
+            ("no path", {"body": "x"}),
+            ("two bodies", {"path": "/a", "body": "x", "body_size": 3}),
+            ("unknown length mode", {"path": "/a", "length": "sometimes"}),
+            ("control path", {"path": "/_control/log"}),
+            ("empty replies", {"path": "/a", "replies": []}),
+            ("not json", None),
+        ]
+        for name, route in cases:
+            with self.subTest(name):
+                body = b"{" if route is None else json.dumps(route).encode()
+                status, _, reply = self.request("POST", "/_control/routes", body)
+                self.assertEqual(status, 400, reply)
+        self.assertEqual(self.request("GET", "/a")[0], 404)
+
+
+class TransferShapes(ServiceCase):
+    def test_reply_without_length_ends_at_close(self):
+        self.script({"path": "/nolen", "body_size": 1000, "length": "none", "chunk_size": 100})
+        head, body = self.raw("/nolen")
+        self.assertNotIn("content-length", head.lower())
+        self.assertNotIn("transfer-encoding", head.lower())
+        self.assertEqual(body, vendorservice.pattern_bytes(1000))
+
+    def test_chunked_reply_has_no_length_and_reassembles(self):
+        self.script({"path": "/chunked", "body_size": 1000, "length": "chunked", "chunk_size": 300})
+        head, _ = self.raw("/chunked")
+        self.assertIn("transfer-encoding: chunked", head.lower())
+        self.assertNotIn("content-length", head.lower())
+        self.assertEqual(self.request("GET", "/chunked")[2], vendorservice.pattern_bytes(1000))
+
+    def test_cut_transfer_declares_the_whole_length_and_stops_early(self):
+        self.script({"path": "/cut", "body_size": 1000, "cut_after": 400})
+        head, body = self.raw("/cut")
+        self.assertIn("content-length: 1000", head.lower())
+        self.assertEqual(body, vendorservice.pattern_bytes(400))
+        with self.assertRaises(http.client.IncompleteRead):
+            self.request("GET", "/cut")
+
+    def test_slow_transfer_waits_between_chunks(self):
+        self.script({"path": "/slow", "body_size": 30, "chunk_size": 10, "chunk_delay": 0.15,
+                     "delay": 0.1})
+        started = time.monotonic()
+        body = self.request("GET", "/slow")[2]
+        self.assertGreaterEqual(time.monotonic() - started, 0.35)
+        self.assertEqual(body, vendorservice.pattern_bytes(30))
+
+
+class RequestLog(ServiceCase):
+    def test_log_keeps_order_path_query_headers_and_body(self):
+        self.request("GET", "/a?x=1&y=%E4%B8%AD", headers={"Cookie": "sid=1", "X-One": "1"})
+        self.request("POST", "/b", b"\x00\x01\x00", headers={"Content-Type": "application/x-raw"})
+        status, log = self.control("GET", "log")
+        self.assertEqual(status, 200)
+        entries = log["requests"]
+        self.assertEqual([(e["seq"], e["method"], e["path"]) for e in entries],
+                         [(1, "GET", "/a"), (2, "POST", "/b")])
+        self.assertEqual(entries[0]["query"], "x=1&y=%E4%B8%AD")
+        names = [name for name, _ in entries[0]["headers"]]
+        self.assertLess(names.index("Cookie"), names.index("X-One"))
+        self.assertEqual(entries[1]["body_base64"], "AAEA")
+        self.assertEqual(entries[1]["body_size"], 3)
+
+    def test_control_calls_are_not_logged_and_path_filters(self):
+        self.request("GET", "/a")
+        self.request("GET", "/b")
+        self.control("GET", "health")
+        _, log = self.control("GET", "log?path=/b")
+        self.assertEqual([e["path"] for e in log["requests"]], ["/b"])
+        _, log = self.control("GET", "log")
+        self.assertEqual(len(log["requests"]), 2)
+
+    def test_clearing_the_log_keeps_routes(self):
+        self.script({"path": "/r", "body": "kept"})
+        self.request("GET", "/r")
+        self.assertEqual(self.control("DELETE", "log")[0], 200)
+        self.assertEqual(self.control("GET", "log")[1]["requests"], [])
+        self.assertEqual(self.request("GET", "/r")[2], b"kept")
+
+
+class StartUpState(ServiceCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        with open(os.path.join(self.folder.name, "page.html"), "w") as f:
+            f.write("<html>home</html>")
+        with open(os.path.join(self.folder.name, "outside.txt"), "w") as f:
+            f.write("secret")
+        os.mkdir(os.path.join(self.folder.name, "site"))
+        with open(os.path.join(self.folder.name, "site", "index.html"), "w") as f:
+            f.write("<html>index</html>")
+        script = os.path.join(self.folder.name, "start.json")
+        with open(script, "w") as f:
+            json.dump({"routes": [{"path": "/api/client/init", "body_json": {"code": 200}},
+                                  {"path": "/home", "file": "page.html"}]}, f)
+        self.start_scripts = [vendorservice.load_script(script)]
+        self.roots = [os.path.join(self.folder.name, "site")]
+        super().setUp()
+
+    def tearDown(self):
+        super().tearDown()
+        self.folder.cleanup()
+
+    def test_reset_returns_to_the_start_up_routes_and_an_empty_log(self):
+        self.script({"path": "/api/client/init", "body_json": {"code": 500}})
+        self.assertEqual(json.loads(self.request("GET", "/api/client/init")[2])["code"], 500)
+        self.assertEqual(self.control("POST", "reset")[0], 200)
+        self.assertEqual(self.control("GET", "log")[1]["requests"], [])
+        self.assertEqual(json.loads(self.request("GET", "/api/client/init")[2])["code"], 200)
+
+    def test_script_files_are_read_relative_to_the_script(self):
+        status, headers, body = self.request("GET", "/home")
+        self.assertEqual((status, body), (200, b"<html>home</html>"))
+        self.assertIn("text/html", headers["Content-Type"])
+
+    def test_static_root_serves_files_and_nothing_outside_it(self):
+        self.assertEqual(self.request("GET", "/")[2], b"<html>index</html>")
+        self.assertEqual(self.request("GET", "/index.html")[2], b"<html>index</html>")
+        self.assertEqual(self.request("GET", "/../outside.txt")[0], 404)
+        self.assertEqual(self.request("GET", "/%2E%2E/outside.txt")[0], 404)
+
+    def test_a_bad_start_up_script_stops_the_service(self):
+        bad = os.path.join(self.folder.name, "bad.json")
+        with open(bad, "w") as f:
+            json.dump([{"path": "/x", "length": "never"}], f)
+        self.assertEqual(vendorservice.main(["--script", bad, "--port", "0"]), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,424 @@
+#!/usr/bin/env python3
+"""Loopback stand-in for the vendor's web service.
+
+Serves scripted replies (client-init answers, pictures, error pages, slow,
+cut and length-less transfers), static files from optional root folders, and
+keeps an ordered log of every request it saw. Tests script it and read its
+log over a small control interface under /_control/ on the same port.
+
+Python standard library only. See README.md in this folder for the route and
+reply format and for how the test runner starts one service per test case.
+"""
+
+import argparse
+import base64
+import json
+import mimetypes
+import os
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+CONTROL_PREFIX = "/_control/"
+DEFAULT_CHUNK_SIZE = 64 * 1024
+
+
+class ScriptError(ValueError):
+    """A route or reply description that cannot be served."""
+
+
+def png_bytes(width, height, rgb):
+    """A small RGB PNG of one colour, built with zlib alone."""
+    if not (1 <= width <= 4096 and 1 <= height <= 4096):
+        raise ScriptError("picture size out of range: %dx%d" % (width, height))
+    if len(rgb) != 3 or any(not 0 <= c <= 255 for c in rgb):
+        raise ScriptError("picture colour must be three values 0..255")
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    row = b"\x00" + bytes(rgb) * width
+    raw = row * height
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def pattern_bytes(size):
+    """Deterministic filler: byte i is i % 251, so a cut or reordered body shows."""
+    if size < 0:
+        raise ScriptError("body_size must not be negative")
+    block = bytes(range(251))
+    return (block * (size // 251 + 1))[:size]
+
+
+class Reply:
+    """One scripted answer: status, headers, body and how the body is sent."""
+
+    LENGTH_MODES = ("content-length", "none", "chunked")
+
+    def __init__(self, spec, base_dir):
+        if not isinstance(spec, dict):
+            raise ScriptError("a reply must be an object")
+        self.status = int(spec.get("status", 200))
+        self.headers = self._headers(spec.get("headers", {}))
+        self.body, default_type = self._body(spec, base_dir)
+        if not any(name.lower() == "content-type" for name, _ in self.headers) and default_type:
+            self.headers.append(("Content-Type", default_type))
+        self.length = spec.get("length", "content-length")
+        if self.length not in self.LENGTH_MODES:
+            raise ScriptError("length must be one of %s" % ", ".join(self.LENGTH_MODES))
+        self.delay = float(spec.get("delay", 0))
+        self.chunk_size = max(1, int(spec.get("chunk_size", DEFAULT_CHUNK_SIZE)))
+        self.chunk_delay = float(spec.get("chunk_delay", 0))
+        cut = spec.get("cut_after")
+        self.cut_after = None if cut is None else int(cut)
+
+    @staticmethod
+    def _headers(value):
+        if isinstance(value, dict):
+            return [(str(k), str(v)) for k, v in value.items()]
+        if isinstance(value, list):
+            return [(str(k), str(v)) for k, v in value]
+        raise ScriptError("headers must be an object or a list of pairs")
+
+    @staticmethod
+    def _body(spec, base_dir):
+        kinds = [k for k in ("body", "body_base64", "body_json", "body_size", "picture", "file")
+                 if k in spec]
+        if len(kinds) > 1:
+            raise ScriptError("a reply has one body source, got %s" % ", ".join(kinds))
+        kind = kinds[0] if kinds else None
+        if kind is None:
+            return b"", None
+        value = spec[kind]
+        if kind == "body":
+            return str(value).encode("utf-8"), "text/plain; charset=utf-8"
+        if kind == "body_base64":
+            return base64.b64decode(value), "application/octet-stream"
+        if kind == "body_json":
+            return json.dumps(value, ensure_ascii=False).encode("utf-8"), "application/json"
+        if kind == "body_size":
+            return pattern_bytes(int(value)), "application/octet-stream"
+        if kind == "picture":
+            return png_bytes(int(value.get("width", 4)), int(value.get("height", 4)),
+                             list(value.get("rgb", [255, 128, 0]))), "image/png"
+        path = value if os.path.isabs(value) else os.path.join(base_dir, value)
+        with open(path, "rb") as f:
+            data = f.read()
+        return data, mimetypes.guess_type(path)[0] or "application/octet-stream"
+
+
+class Route:
+    """Matches requests by method and path and hands out its replies in order;
+    the last reply repeats once the others are used up."""
+
+    def __init__(self, spec, base_dir):
+        if not isinstance(spec, dict) or not isinstance(spec.get("path"), str):
+            raise ScriptError("a route needs a \"path\"")
+        if not spec["path"].startswith("/") or spec["path"].startswith(CONTROL_PREFIX):
+            raise ScriptError("route path must start with / and lie outside %s" % CONTROL_PREFIX)
+        self.path = spec["path"]
+        self.method = str(spec.get("method", "*")).upper()
+        replies = spec.get("replies")
+        if replies is None:
+            replies = [{k: v for k, v in spec.items() if k not in ("path", "method")}]
+        if not isinstance(replies, list) or not replies:
+            raise ScriptError("\"replies\" must be a non-empty list")
+        self.replies = [Reply(r, base_dir) for r in replies]
+        self.served = 0
+
+    def matches(self, method, path):
+        return path == self.path and self.method in ("*", method)
+
+    def next_reply(self):
+        reply = self.replies[min(self.served, len(self.replies) - 1)]
+        self.served += 1
+        return reply
+
+
+def parse_routes(document, base_dir):
+    """A script is a route, a list of routes, or {"routes": [...]}."""
+    if isinstance(document, dict) and "routes" in document:
+        document = document["routes"]
+    if isinstance(document, dict):
+        document = [document]
+    if not isinstance(document, list):
+        raise ScriptError("a script is a route, a list of routes or {\"routes\": [...]}")
+    return [Route(spec, base_dir) for spec in document]
+
+
+class ServiceState:
+    """Routes and request log, shared by the handler threads."""
+
+    def __init__(self, start_routes, roots):
+        self.lock = threading.Lock()
+        self.start_specs = start_routes  # (document, base_dir) pairs, replayed by reset
+        self.roots = roots
+        self.routes = []
+        self.log = []
+        self.reset()
+
+    def reset(self):
+        with self.lock:
+            self.routes = []
+            for document, base_dir in self.start_specs:
+                self.routes.extend(parse_routes(document, base_dir))
+            self.log = []
+
+    def add_routes(self, routes):
+        with self.lock:
+            self.routes.extend(routes)
+
+    def pick(self, method, path):
+        # The route added last wins, so a test can override a start-up script.
+        with self.lock:
+            for route in reversed(self.routes):
+                if route.matches(method, path):
+                    return route.next_reply()
+        return None
+
+    def record(self, entry):
+        with self.lock:
+            entry["seq"] = len(self.log) + 1
+            self.log.append(entry)
+
+    def entries(self, path=None):
+        with self.lock:
+            return [e for e in self.log if path is None or e["path"] == path]
+
+    def clear_log(self):
+        with self.lock:
+            self.log = []
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "ZefaLoopbackService/1"
+
+    # Every method goes through one dispatcher.
+    def do_GET(self):
+        self.dispatch()
+
+    do_POST = do_PUT = do_DELETE = do_HEAD = do_PATCH = do_OPTIONS = do_GET
+
+    def log_message(self, fmt, *args):
+        sys.stderr.write("[service] %s\n" % (fmt % args))
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            data = b""
+            while True:
+                size = int(self.rfile.readline().split(b";")[0].strip() or b"0", 16)
+                if size == 0:
+                    while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+                        pass
+                    return data
+                data += self.rfile.read(size)
+                self.rfile.readline()
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def dispatch(self):
+        url = urllib.parse.urlsplit(self.path)
+        body = self.read_body()
+        if url.path.startswith(CONTROL_PREFIX):
+            self.control(self.command, url.path[len(CONTROL_PREFIX):], url.query, body)
+            return
+        self.state.record({
+            "method": self.command,
+            "path": url.path,
+            "query": url.query,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "body_base64": base64.b64encode(body).decode("ascii"),
+            "body_size": len(body),
+        })
+        reply = self.state.pick(self.command, url.path)
+        if reply is None:
+            reply = self.static_reply(url.path) or self.not_found(url.path)
+        self.send(reply)
+
+    # ---- control interface -------------------------------------------------
+
+    def control(self, method, name, query, body):
+        try:
+            if name == "routes" and method == "POST":
+                document = json.loads(body.decode("utf-8"))
+                self.state.add_routes(parse_routes(document, os.getcwd()))
+                return self.send_json(200, {"ok": True})
+            if name == "log" and method == "GET":
+                params = urllib.parse.parse_qs(query)
+                path = params.get("path", [None])[0]
+                return self.send_json(200, {"requests": self.state.entries(path)})
+            if name == "log" and method == "DELETE":
+                self.state.clear_log()
+                return self.send_json(200, {"ok": True})
+            if name == "reset" and method == "POST":
+                self.state.reset()
+                return self.send_json(200, {"ok": True})
+            if name == "health":
+                return self.send_json(200, {"ok": True})
+            return self.send_json(404, {"ok": False, "error": "no control %s %s" % (method, name)})
+        except (ScriptError, ValueError, KeyError, TypeError, OSError) as e:
+            return self.send_json(400, {"ok": False, "error": str(e)})
+
+    def send_json(self, status, value):
+        data = json.dumps(value).encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    # ---- default replies ----------------------------------------------------
+
+    def static_reply(self, path):
+        if self.command not in ("GET", "HEAD"):
+            return None
+        relative = urllib.parse.unquote(path).lstrip("/")
+        for root in self.state.roots:
+            candidate = os.path.realpath(os.path.join(root, relative))
+            if os.path.isdir(candidate):
+                candidate = os.path.join(candidate, "index.html")
+            inside = candidate.startswith(os.path.realpath(root) + os.sep)
+            if inside and os.path.isfile(candidate):
+                return Reply({"file": candidate}, root)
+        return None
+
+    @staticmethod
+    def not_found(path):
+        page = ("<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
+                "<body><h1>Not Found</h1><p>%s</p></body></html>" % path)
+        return Reply({"status": 404, "body": page,
+                      "headers": {"Content-Type": "text/html; charset=utf-8"}}, os.getcwd())
+
+    # ---- sending a scripted reply -------------------------------------------
+
+    def send(self, reply):
+        try:
+            if reply.delay > 0:
+                time.sleep(reply.delay)
+            self.send_response(reply.status)
+            for name, value in reply.headers:
+                self.send_header(name, value)
+            if reply.length == "content-length":
+                self.send_header("Content-Length", str(len(reply.body)))
+            elif reply.length == "chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+            else:
+                # No length at all: the body ends when the connection closes.
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            self.end_headers()
+            if self.command == "HEAD":
+                return
+            self.send_body(reply)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client went away (aborted transfer): nothing left to do.
+            self.close_connection = True
+
+    def send_body(self, reply):
+        body = reply.body
+        cut = reply.cut_after is not None and reply.cut_after < len(body)
+        if cut:
+            body = body[:reply.cut_after]
+        for offset in range(0, len(body), reply.chunk_size):
+            if offset and reply.chunk_delay > 0:
+                time.sleep(reply.chunk_delay)
+            piece = body[offset:offset + reply.chunk_size]
+            if reply.length == "chunked":
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            else:
+                self.wfile.write(piece)
+            self.wfile.flush()
+        if cut:
+            # The declared length is not reached: end the connection mid-body.
+            self.close_connection = True
+            return
+        if reply.length == "chunked":
+            self.wfile.write(b"0\r\n\r\n")
+
+
+class Service(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, address, state):
+        super().__init__(address, Handler)
+        self.state = state
+
+
+def load_script(path):
+    with open(path, "rb") as f:
+        document = json.loads(f.read().decode("utf-8"))
+    base_dir = os.path.dirname(os.path.abspath(path))
+    parse_routes(document, base_dir)  # refuse a bad script at start, not at first use
+    return document, base_dir
+
+
+def write_port_file(path, port):
+    temporary = path + ".tmp"
+    with open(temporary, "w") as f:
+        f.write("%d\n" % port)
+    os.replace(temporary, path)
+
+
+def watch_process(pid, service):
+    while True:
+        time.sleep(0.5)
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            service.shutdown()
+            return
+        except PermissionError:
+            pass
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bind", default="127.0.0.1", help="address to listen on (loopback)")
+    parser.add_argument("--port", type=int, default=0, help="port; 0 picks a free one")
+    parser.add_argument("--port-file", help="write the port here once listening")
+    parser.add_argument("--script", action="append", default=[],
+                        help="JSON file of start-up routes (repeatable)")
+    parser.add_argument("--root", action="append", default=[],
+                        help="folder of static files served when no route matches (repeatable)")
+    parser.add_argument("--exit-with", type=int, metavar="PID",
+                        help="stop once the process PID has ended (no orphans after a kill)")
+    args = parser.parse_args(argv)
+
+    try:
+        scripts = [load_script(p) for p in args.script]
+    except (OSError, ValueError) as e:
+        sys.stderr.write("vendorservice: bad script: %s\n" % e)
+        return 2
+    state = ServiceState(scripts, [os.path.abspath(r) for r in args.root])
+    service = Service((args.bind, args.port), state)
+    port = service.server_address[1]
+    if args.port_file:
+        write_port_file(args.port_file, port)
+    sys.stderr.write("vendorservice: listening on http://%s:%d\n" % (args.bind, port))
+    sys.stderr.flush()
+    if args.exit_with:
+        threading.Thread(target=watch_process, args=(args.exit_with, service), daemon=True).start()
+    try:
+        service.serve_forever(poll_interval=0.1)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        service.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
