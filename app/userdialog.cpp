@@ -1,0 +1,48 @@
+#include "userdialog.h"
+#include "ui_userdialog.h"
+
+#include "appresources.h"
+#include "common/dialoglook.h"
+
+#include <QEvent>
+#include <QPixmap>
+
+UserDialog::UserDialog(QWidget *parent, const QString &, const QString &)
+    : QDialog(parent)
+    , ui(new Ui::UserDialog)
+{
+    initAppResources();
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setStyleSheet(dialoglook::roundedDialog());
+    connect(ui->quitBtn, &QPushButton::clicked, this, &UserDialog::clickedQuitBtn);
+}
+
+UserDialog::~UserDialog()
+{
+    delete ui;
+}
+
+void UserDialog::setUserInfo(const QString &name)
+{
+    ui->nameLabel->setText(name);
+}
+
+void UserDialog::setUserIcon(const QString &path)
+{
+    const QPixmap picture(path);
+    ui->faceLabel->setPixmap(picture.scaled(ui->faceLabel->frameSize(), Qt::KeepAspectRatio, Qt::FastTransformation));
+}
+
+void UserDialog::clickedQuitBtn()
+{
+    emit userLogout();
+    hide();
+}
+
+bool UserDialog::event(QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut || e->type() == QEvent::Leave)
+        hide();
+    return QDialog::event(e);
+}

@@ -1,0 +1,184 @@
+#include "app/showappdialog.h"
+#include "app/userdialog.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The popup as the main window holds it: a child of a window, shown.
+struct PopupFixture : ::testing::Test {
+    QWidget window;
+    UserDialog *popup = nullptr;
+    QLabel *face = nullptr;
+    void SetUp() override
+    {
+        window.resize(1100, 700);
+        popup = new UserDialog(&window, QString(), QString());
+        popup->move(700, 50);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        popup->show();
+        face = popup->findChild<QLabel *>(QStringLiteral("faceLabel"));
+        ASSERT_NE(face, nullptr);
+    }
+};
+
+QString writePicture(const QTemporaryDir &dir, const QString &name, const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = dir.filePath(name);
+    return picture.save(path) ? path : QString();
+}
+
+} // namespace
+
+TEST_F(PopupFixture, IsAFramelessChildOfTheWindowWithItsPlaceholderAvatar)
+{
+    EXPECT_EQ(popup->windowFlags(), Qt::WindowFlags(Qt::FramelessWindowHint));
+    EXPECT_FALSE(popup->isWindow());
+    EXPECT_EQ(popup->size(), QSize(356, 215));
+        EXPECT_FALSE(face->pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST_F(PopupFixture, LeavingOrLosingTheFocusHidesIt)
+{
+    const struct {
+        const char *name;
+        std::function<void(QWidget *)> send;
+    } cases[] = {
+        {"leave", [](QWidget *w) { QEvent e(QEvent::Leave); QApplication::sendEvent(w, &e); }},
+        {"focus out", [](QWidget *w) { QFocusEvent e(QEvent::FocusOut, Qt::OtherFocusReason); QApplication::sendEvent(w, &e); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        popup->show();
+        ASSERT_TRUE(popup->isVisible());
+        c.send(popup);
+        EXPECT_FALSE(popup->isVisible());
+    }
+}
+
+TEST_F(PopupFixture, ClickingAnotherWidgetThatTakesTheFocusHidesIt)
+{
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(10, 10, 100, 30);
+    other->show();
+    QApplication::setActiveWindow(&window);
+    popup->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(popup->hasFocus());
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(PopupFixture, LogoutEmitsOncePerClickAndHides)
+{
+    QSignalSpy logout(popup, &UserDialog::userLogout);
+    auto *quit = popup->findChild<QPushButton *>(QStringLiteral("quitBtn"));
+    ASSERT_NE(quit, nullptr);
+    QTest::mouseClick(quit, Qt::LeftButton);
+    EXPECT_EQ(logout.count(), 1);
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(PopupFixture, AvatarIsScaledIntoTheLabelKeepingItsShape)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char *file;
+        QSize picture;
+        QSize shown;
+    } cases[] = {
+        {"wide.png", {200, 100}, {50, 25}},
+        {"tall.jpg", {60, 120}, {25, 50}},
+        {"small.png", {20, 20}, {50, 50}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = writePicture(dir, QString::fromLatin1(c.file), c.picture);
+        ASSERT_FALSE(path.isEmpty());
+        popup->setUserIcon(path);
+                EXPECT_EQ(face->pixmap(Qt::ReturnByValue).size(), c.shown);
+    }
+}
+
+TEST_F(PopupFixture, AvatarThatDoesNotLoadLeavesTheLabelEmpty)
+{
+    popup->setUserIcon(QStringLiteral("/nonexistent/ZEFA.jpg"));
+    EXPECT_TRUE(face->pixmap(Qt::ReturnByValue).isNull());
+}
+
+TEST_F(PopupFixture, ShowsTheUserName)
+{
+    popup->setUserInfo(QStringLiteral("摄影师小王"));
+    auto *name = popup->findChild<QLabel *>(QStringLiteral("nameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("摄影师小王"));
+}
+
+TEST(ShowAppDialog, ContactPictureIsFittedIntoTheAreaAndCentred)
+{
+    ShowAppDialog dialog(nullptr, QString(), QString());
+    auto *area = dialog.findChild<QLabel *>(QStringLiteral("label_2"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->geometry(), QRect(0, 40, 261, 261));
+    EXPECT_EQ(area->alignment(), Qt::AlignCenter);
+
+    // The product's own picture is there and fits.
+        EXPECT_FALSE(area->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_LE(area->pixmap(Qt::ReturnByValue).width(), 261);
+    EXPECT_LE(area->pixmap(Qt::ReturnByValue).height(), 261);
+
+    const struct {
+        QSize picture;
+        QSize shown;
+    } cases[] = {
+        {{400, 300}, {261, 196}}, // wide: to the width
+        {{200, 200}, {200, 200}}, // fits: its own size
+        {{300, 600}, {131, 261}}, // tall: to the height
+        {{522, 1044}, {131, 261}}, // wider and taller: width first, then height
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        dialog.setContactPicture(picture);
+                EXPECT_EQ(area->pixmap(Qt::ReturnByValue).size(), c.shown);
+    }
+}
+
+TEST(ShowAppDialog, CloseButtonClosesItAndALeftDragMovesIt)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *dialog = new ShowAppDialog(&window, QString(), QString());
+    dialog->move(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    dialog->show();
+    EXPECT_FALSE(dialog->isWindow());
+
+    auto *caption = dialog->findChild<QLabel *>(QStringLiteral("label"));
+    ASSERT_NE(caption, nullptr);
+    QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(35, 25), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(caption, &move);
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(35, 25));
+    EXPECT_EQ(dialog->pos(), QPoint(130, 120));
+
+    auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeBtn"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
