@@ -70,6 +70,12 @@ std::string VendorService::origin()
     return origin && std::getenv("ZEFA_SERVICE_CONTROL") ? std::string(origin) : std::string();
 }
 
+std::string VendorService::tlsOrigin()
+{
+    const char *origin = std::getenv("ZEFA_SERVICE_TLS_ORIGIN");
+    return origin ? std::string(origin) : std::string();
+}
+
 std::string VendorService::url(const std::string &pathAndQuery)
 {
     return origin() + pathAndQuery;

@@ -21,6 +21,9 @@ class VendorService
 public:
     // "http://127.0.0.1:PORT", or empty when no service runs for this process.
     static std::string origin();
+    // The same service over https with a self-signed certificate
+    // ("https://127.0.0.1:PORT"): a verifying client must refuse it.
+    static std::string tlsOrigin();
     // origin() followed by a path (and query), e.g. url("/pictures/a.png").
     static std::string url(const std::string &pathAndQuery);
 

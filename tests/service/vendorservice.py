@@ -15,6 +15,7 @@ import base64
 import json
 import mimetypes
 import os
+import ssl
 import struct
 import sys
 import threading
@@ -393,6 +394,9 @@ def main(argv=None):
                         help="JSON file of start-up routes (repeatable)")
     parser.add_argument("--root", action="append", default=[],
                         help="folder of static files served when no route matches (repeatable)")
+    parser.add_argument("--tls-cert", help="also serve https with this certificate (PEM)")
+    parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
+    parser.add_argument("--tls-port-file", help="write the https port here once listening")
     parser.add_argument("--exit-with", type=int, metavar="PID",
                         help="stop once the process PID has ended (no orphans after a kill)")
     args = parser.parse_args(argv)
@@ -404,6 +408,19 @@ def main(argv=None):
         return 2
     state = ServiceState(scripts, [os.path.abspath(r) for r in args.root])
     service = Service((args.bind, args.port), state)
+    tls_service = None
+    if args.tls_cert:
+        # The same routes and log over https, for certificate checks.
+        tls_service = Service((args.bind, 0), state)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert, args.tls_key)
+        tls_service.socket = context.wrap_socket(tls_service.socket, server_side=True)
+        tls_port = tls_service.server_address[1]
+        threading.Thread(target=tls_service.serve_forever, kwargs={"poll_interval": 0.1},
+                         daemon=True).start()
+        if args.tls_port_file:
+            write_port_file(args.tls_port_file, tls_port)
+        sys.stderr.write("vendorservice: listening on https://%s:%d\n" % (args.bind, tls_port))
     port = service.server_address[1]
     if args.port_file:
         write_port_file(args.port_file, port)
@@ -417,6 +434,9 @@ def main(argv=None):
         pass
     finally:
         service.server_close()
+        if tls_service:
+            tls_service.shutdown()
+            tls_service.server_close()
     return 0
 
 

@@ -1,0 +1,378 @@
+// Request objects against the loopback vendor service: what goes on the wire,
+// what comes back, the signals of pool transfers, and the ends of transfers.
+#include "net/easy_request.h"
+#include "net/filedownload.h"
+#include "net/netrunable.h"
+#include "net/netsession.h"
+#include "service/vendorservice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Request = Network::net_request;
+
+std::vector<char> bytes(const std::string &s)
+{
+    return std::vector<char>(s.begin(), s.end());
+}
+
+std::string text(const std::vector<char> &v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+// The filler the service sends for "body_size": byte i is i % 251.
+std::string pattern(size_t size)
+{
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        s[i] = static_cast<char>(i % 251);
+    return s;
+}
+
+struct Outcome {
+    bool ok = false;
+    std::string printed;
+};
+
+// One synchronous request on the calling thread, with what it printed.
+Outcome perform(Network &network, Request &req)
+{
+    testing::internal::CaptureStdout();
+    Outcome out;
+    out.ok = network.request(&req);
+    out.printed = testing::internal::GetCapturedStdout();
+    return out;
+}
+
+Request get(const std::string &path)
+{
+    Request req;
+    req.url = VendorService::url(path);
+    return req;
+}
+
+// What a receiver on the GUI thread saw of one pool transfer, in arrival order.
+struct PoolRun {
+    std::vector<float> progress;
+    bool finished = false;
+    bool ok = false;
+    bool progressAfterFinish = false;
+    bool offGuiThread = false;
+    std::vector<char> body;
+};
+
+// Starts `download` on the global pool the way the download dialog does and
+// waits (event loop running) for its completion signal. Like the dialog, it
+// keeps its reference until the completion has been handled: the signal only
+// carries a pointer.
+PoolRun runOnPool(std::shared_ptr<filedownload> download, std::shared_ptr<Request> req,
+                  int timeoutMs = 30000)
+{
+    auto run = std::make_shared<PoolRun>();
+    QObject receiver;
+    QObject::connect(download.get(), &filedownload::slot_progress, &receiver,
+                     [run](filedownload *, float fraction) {
+                         run->progress.push_back(fraction);
+                         run->progressAfterFinish |= run->finished;
+                         run->offGuiThread |= QThread::currentThread() != qApp->thread();
+                     });
+    QObject::connect(download.get(), &Easy_request::slot_request_finish, &receiver,
+                     [run](Easy_request *request, bool ok) {
+                         run->finished = true;
+                         run->ok = ok;
+                         run->body = request->m_response;
+                         run->offGuiThread |= QThread::currentThread() != qApp->thread();
+                     });
+    QThreadPool::globalInstance()->start(new netrunable(download, req), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run->finished; }, timeoutMs));
+    return *run;
+}
+
+} // namespace
+
+TEST(RequestObjects, BodyDecidesBetweenGetAndPostOfExactlyItsBytes)
+{
+    struct Case {
+        const char *name;
+        std::string body;
+        const char *method;
+    };
+    const Case cases[] = {
+        {"empty body is a GET", "", "GET"},
+        {"body is a POST", "name=zefa", "POST"},
+        {"zero bytes travel too", std::string("a\0b\0\0c", 6), "POST"},
+    };
+    ASSERT_TRUE(VendorService::script(R"({"path": "/echo", "body": "fine"})"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(VendorService::clearLog());
+        Request req = get("/echo");
+        req.body = bytes(c.body);
+        Easy_request http;
+        ASSERT_TRUE(perform(http, req).ok);
+        const Json::Value log = VendorService::requests();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0]["method"].asString(), c.method);
+        EXPECT_EQ(VendorService::body(log[0]), c.body);
+        bool hasLength = false;
+        const std::string length = VendorService::header(log[0], "Content-Length", &hasLength);
+        if (!c.body.empty())
+            EXPECT_EQ(length, std::to_string(c.body.size()));
+        else
+            EXPECT_TRUE(!hasLength || length == "0");
+    }
+}
+
+TEST(RequestObjects, CookieAndHeaderLinesAreSentOnlyWhenSet)
+{
+    struct Case {
+        const char *name;
+        std::string cookie;
+        std::vector<std::string> headers;
+    };
+    const Case cases[] = {
+        {"neither", "", {}},
+        {"cookie only", "sid=42; lang=zh", {}},
+        {"header lines only, in order", "", {"X-Zefa-First: 1", "X-Zefa-Second: two words"}},
+        {"both", "sid=7", {"X-Zefa-First: a"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(VendorService::clearLog());
+        Request req = get("/headers");
+        req.cookie = c.cookie;
+        req.headers = c.headers;
+        Easy_request http;
+        ASSERT_TRUE(perform(http, req).ok);
+        const Json::Value log = VendorService::requests();
+        ASSERT_EQ(log.size(), 1u);
+        bool hasCookie = false;
+        const std::string cookie = VendorService::header(log[0], "Cookie", &hasCookie);
+        EXPECT_EQ(hasCookie, !c.cookie.empty());
+        EXPECT_EQ(cookie, c.cookie);
+        std::vector<std::string> extra;
+        for (const Json::Value &pair : log[0]["headers"]) {
+            const std::string name = pair[0].asString();
+            if (name.rfind("X-Zefa-", 0) == 0)
+                extra.push_back(name + ": " + pair[1].asString());
+        }
+        EXPECT_EQ(extra, c.headers);
+    }
+}
+
+TEST(RequestObjects, HeaderListOfOneRequestDoesNotReachTheNext)
+{
+    // The list is released after the first request; a handle still pointing
+    // at it would send freed memory with the second.
+    Easy_request http;
+    Request first = get("/one");
+    first.headers = {"X-Zefa-Once: 1"};
+    ASSERT_TRUE(perform(http, first).ok);
+    Request second = get("/two");
+    ASSERT_TRUE(perform(http, second).ok);
+    const Json::Value log = VendorService::requests("/two");
+    ASSERT_EQ(log.size(), 1u);
+    bool found = true;
+    VendorService::header(log[0], "X-Zefa-Once", &found);
+    EXPECT_FALSE(found);
+}
+
+TEST(RequestObjects, AnyHttpStatusWithABodyIsACompletedRequest)
+{
+    struct Case {
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {200, std::string("\x89PNG\0\0\x01\xff", 8)},
+        {404, "<html><body>Not Found</body></html>"},
+        {500, "{\"code\": 500}"},
+        {302, "moved"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        Json::Value route;
+        route["path"] = "/status";
+        route["status"] = c.status;
+        route["body_base64"] = QByteArray::fromStdString(c.body).toBase64().toStdString();
+        route["headers"]["Location"] = VendorService::url("/elsewhere");
+        ASSERT_TRUE(VendorService::script(route));
+        Easy_request http;
+        Request req = get("/status");
+        const Outcome out = perform(http, req);
+        EXPECT_TRUE(out.ok);
+        EXPECT_EQ(out.printed, "");
+        EXPECT_EQ(text(http.m_response), c.body);
+        EXPECT_EQ(http.responseCode(), c.status);
+    }
+    // The redirect was delivered, not followed.
+    EXPECT_EQ(VendorService::requests("/elsewhere").size(), 0u);
+}
+
+TEST(RequestObjects, FailuresReturnFalseAndPrintTheirStep)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/cut", "body_size": 5000, "cut_after": 1200})"));
+    struct Case {
+        const char *name;
+        std::string url;
+        std::string printed;
+        size_t bodyKept;
+    };
+    const Case cases[] = {
+        {"empty address", "", "no url", 0},
+        {"closed port", "http://127.0.0.1:1/", "req failed,network error: Couldn't connect to server", 0},
+        {"file scheme refused", "file:///etc/hostname", "req failed,network error: Unsupported protocol", 0},
+        {"ftp scheme refused", "ftp://127.0.0.1:1/a", "req failed,network error: Unsupported protocol", 0},
+        {"self-signed certificate refused", VendorService::tlsOrigin() + "/api/client/init",
+         "req failed,network error: SSL peer certificate or SSH remote key was not OK", 0},
+        {"cut transfer keeps what arrived", VendorService::url("/cut"),
+         "req failed,network error: Transferred a partial file", 1200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Easy_request http;
+        Request req;
+        req.url = c.url;
+        const Outcome out = perform(http, req);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.printed, c.printed);
+        EXPECT_EQ(http.m_response.size(), c.bodyKept);
+    }
+    // Nothing of the refused certificate's request reached the service.
+    Json::Value log = VendorService::requests("/api/client/init");
+    EXPECT_EQ(log.size(), 0u);
+}
+
+TEST(RequestObjects, EasyRequestGivesUpAfterTenSecondsAndSignalsOnItsThread)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/late", "delay": 13, "body": "late"})"));
+    Easy_request http;
+    int finishSignals = 0;
+    bool reported = true;
+    QObject::connect(&http, &Easy_request::slot_request_finish, [&](Easy_request *r, bool ok) {
+        ++finishSignals;
+        reported = ok;
+        EXPECT_EQ(r, &http);
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    });
+    Request req = get("/late");
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome out = perform(http, req);
+    EXPECT_FALSE(out.ok);
+    EXPECT_LT(clock.elapsed(), 12500);
+    EXPECT_EQ(out.printed, "req failed,network error: Timeout was reached");
+    EXPECT_EQ(finishSignals, 1);
+    EXPECT_FALSE(reported);
+}
+
+TEST(RequestObjects, DownloadOutlastsTheTenSecondLimit)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/late", "delay": 12, "body_size": 3000})"));
+    auto req = std::make_shared<Request>(get("/late"));
+    const PoolRun run = runOnPool(std::make_shared<filedownload>(), req);
+    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(text(run.body) == pattern(3000)) << run.body.size() << " bytes";
+}
+
+TEST(RequestObjects, PoolDownloadReportsProgressThenCompletionOnTheGuiThread)
+{
+    ASSERT_TRUE(VendorService::script(
+        R"({"path": "/big.bin", "body_size": 300000, "chunk_size": 30000, "chunk_delay": 0.02})"));
+    auto req = std::make_shared<Request>(get("/big.bin"));
+    const PoolRun run = runOnPool(std::make_shared<filedownload>(), req);
+    ASSERT_TRUE(run.finished);
+    EXPECT_TRUE(run.ok);
+    EXPECT_TRUE(text(run.body) == pattern(300000)) << run.body.size() << " bytes";
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_FALSE(run.progressAfterFinish);
+    EXPECT_FALSE(run.offGuiThread);
+    for (size_t i = 0; i < run.progress.size(); ++i) {
+        EXPECT_GE(run.progress[i], 0.0f);
+        EXPECT_LE(run.progress[i], 1.0f);
+        if (i) {
+            EXPECT_GE(run.progress[i], run.progress[i - 1]);
+        }
+    }
+    EXPECT_FLOAT_EQ(run.progress.back(), 1.0f);
+    EXPECT_GT(run.progress.size(), 2u);
+}
+
+TEST(RequestObjects, DownloadWithoutALengthReportsNoProgress)
+{
+    for (const char *length : {"none", "chunked"}) {
+        SCOPED_TRACE(length);
+        ASSERT_TRUE(VendorService::script(std::string(R"({"path": "/nolen", "body_size": 200000,
+            "chunk_size": 20000, "chunk_delay": 0.01, "length": ")") + length + "\"}"));
+        auto req = std::make_shared<Request>(get("/nolen"));
+        const PoolRun run = runOnPool(std::make_shared<filedownload>(), req);
+        EXPECT_TRUE(run.ok);
+        EXPECT_TRUE(text(run.body) == pattern(200000)) << run.body.size() << " bytes";
+        EXPECT_TRUE(run.progress.empty());
+    }
+}
+
+TEST(RequestObjects, PoolTaskWithoutAnAddressStillReportsCompletion)
+{
+    testing::internal::CaptureStdout();
+    const PoolRun run = runOnPool(std::make_shared<filedownload>(), std::make_shared<Request>());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(printed, "no url");
+}
+
+TEST(RequestObjects, DownloadsEndPromptlyOnceTransfersAreAborted)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/slow", "delay": 30, "body": "x"})"));
+    struct Resume {
+        ~Resume() { NetSession::resumeTransfers(); }
+    } resume;
+    NetSession::abortTransfers();
+    testing::internal::CaptureStdout();
+    const PoolRun run = runOnPool(std::make_shared<filedownload>(),
+                                  std::make_shared<Request>(get("/slow")), 10000);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(printed, "req failed,network error: Operation was aborted by an application callback");
+}
+
+TEST(RequestObjectsDeathTest, EndOfSessionAbortsARunningDownloadSoTheProgramCanQuit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_TRUE(VendorService::script(R"({"path": "/hang", "delay": 60, "body": "x"})"));
+    EXPECT_EXIT(
+        {
+            auto finished = std::make_shared<std::atomic<int>>(0);
+            {
+                NetSession session;
+                auto download = std::make_shared<filedownload>();
+                // Direct connection: the result is noted on the pool thread.
+                QObject::connect(download.get(), &Easy_request::slot_request_finish,
+                                 [finished](Easy_request *, bool ok) { *finished = ok ? 2 : 1; });
+                QThreadPool::globalInstance()->start(
+                    new netrunable(download, std::make_shared<Request>(get("/hang"))), 0);
+                download.reset();
+                // Quit only once the transfer is really under way.
+                if (!QTest::qWaitFor([] { return VendorService::requests("/hang").size() == 1; }, 10000))
+                    std::_Exit(20);
+            } // the session ends here, as at the end of main
+            std::_Exit(*finished == 1 ? 0 : 10 + finished->load());
+        },
+        testing::ExitedWithCode(0), "");
+}
