@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace platform {
+
 class Processes
 {
 public:
@@ -40,3 +42,5 @@ public:
     // nothing. Returns when they have ended (or after a short wait).
     virtual void KillProcessByName(const QString &name) = 0;
 };
+
+} // namespace platform

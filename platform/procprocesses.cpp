@@ -180,6 +180,8 @@ QByteArray prefixOf(const QString &canonicalFolder)
 
 } // namespace
 
+namespace platform {
+
 ProcProcesses::ProcProcesses(const QString &installFolder)
     : m_installFolder(QFileInfo(installFolder).canonicalFilePath())
 {
@@ -255,3 +257,5 @@ void ProcProcesses::KillProcessByName(const QString &name)
     for (const auto &fd : killed)
         fd->waitForEnd(kKillWaitMs);
 }
+
+} // namespace platform

@@ -15,6 +15,8 @@
 
 #include "platform/processes.h"
 
+namespace platform {
+
 class ProcProcesses : public Processes
 {
 public:
@@ -32,3 +34,5 @@ public:
 private:
     QString m_installFolder; // canonical, empty when it does not exist
 };
+
+} // namespace platform

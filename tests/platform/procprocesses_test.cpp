@@ -2,6 +2,8 @@
 // program run under the names each test needs.
 #include "platform/procprocesses.h"
 
+using platform::ProcProcesses;
+
 #include <gtest/gtest.h>
 
 #include <QDir>

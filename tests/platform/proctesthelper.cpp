@@ -11,6 +11,8 @@
 //       Looks itself up in its own folder and prints "<pid found> <running>".
 #include "platform/procprocesses.h"
 
+using platform::ProcProcesses;
+
 #include <QFileInfo>
 
 #include <csignal>

@@ -1,0 +1,94 @@
+#include "setup/kit/cricheditui.h"
+
+#include "setup/kit/texteditstyle.h"
+
+#include <QScrollBar>
+#include <QTextEdit>
+
+QString CRichEditUI::GetClass() const
+{
+    return QStringLiteral("RichEdit");
+}
+
+QString CRichEditUI::GetText() const
+{
+    return m_edit ? m_edit->toPlainText() : m_pendingText;
+}
+
+void CRichEditUI::SetText(const QString &text)
+{
+    if (!m_edit) {
+        m_pendingText = text;
+        return;
+    }
+    if (m_rich)
+        m_edit->setHtml(text);
+    else
+        m_edit->setPlainText(text);
+}
+
+void CRichEditUI::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    ApplyOptions();
+}
+
+bool CRichEditUI::SetAttribute(const QString &name, const QString &value, QString *error)
+{
+    bool *flag = name == QLatin1String("readonly")      ? &m_readOnly
+                 : name == QLatin1String("rich")        ? &m_rich
+                 : name == QLatin1String("vscrollbar")  ? &m_vScrollBar
+                 : name == QLatin1String("hscrollbar")  ? &m_hScrollBar
+                 : name == QLatin1String("autovscroll") ? &m_autoVScroll
+                                                        : nullptr;
+    if (!flag)
+        return CLabelUI::SetAttribute(name, value, error);
+    *flag = skinvalue::parseBool(value);
+    ApplyOptions();
+    return true;
+}
+
+QWidget *CRichEditUI::CreateWidget(QWidget *parent)
+{
+    QWidget *frame = CLabelUI::CreateWidget(parent);
+    m_edit = new QTextEdit(frame);
+    m_edit->setFrameShape(QFrame::NoFrame);
+    m_edit->viewport()->setAutoFillBackground(false);
+    ApplyOptions();
+    TextStyleChanged();
+    SetText(m_pendingText);
+    return frame;
+}
+
+void CRichEditUI::ApplyOptions()
+{
+    if (!m_edit)
+        return;
+    m_edit->setReadOnly(m_readOnly);
+    m_edit->setAcceptRichText(m_rich);
+    m_edit->setVerticalScrollBarPolicy(m_vScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_edit->setHorizontalScrollBarPolicy(m_hScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Without a horizontal bar long lines wrap; with one they run on.
+    m_edit->setLineWrapMode(m_hScrollBar ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+}
+
+void CRichEditUI::TextStyleChanged()
+{
+    if (!m_edit)
+        return;
+    applyTextEditStyle(m_edit, CurrentFont(), GetTextColor());
+    applyTextEditStyle(m_edit->viewport(), CurrentFont(), GetTextColor());
+}
+
+void CRichEditUI::SetPos(const QRect &rect)
+{
+    CLabelUI::SetPos(rect);
+    if (m_edit)
+        m_edit->setGeometry(QRect(QPoint(0, 0), rect.size()));
+}
+
+void CRichEditUI::DoPaint(QPainter &painter, const QRect &rect)
+{
+    // Background only: the text box itself shows the text.
+    CControlUI::DoPaint(painter, rect);
+}
