@@ -23,7 +23,7 @@ bool CButtonUI::SetAttribute(const QString &name, const QString &value, QString 
                                                                 : nullptr;
     if (color) {
         if (!skinvalue::parseColor(value, color)) {
-            *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+            *error = skinvalue::badValue(name, value);
             return false;
         }
         return true;

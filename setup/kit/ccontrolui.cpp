@@ -79,7 +79,7 @@ QWidget *CControlUI::CreateWidget(QWidget *parent)
 bool CControlUI::SetAttribute(const QString &name, const QString &value, QString *error)
 {
     auto bad = [&] {
-        *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+        *error = skinvalue::badValue(name, value);
         return false;
     };
     auto toInt = [&](int *out) {

@@ -48,7 +48,7 @@ bool CEditUI::SetAttribute(const QString &name, const QString &value, QString *e
     } else {
         return CLabelUI::SetAttribute(name, value, error);
     }
-    *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+    *error = skinvalue::badValue(name, value);
     return false;
 }
 

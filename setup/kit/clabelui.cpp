@@ -29,7 +29,7 @@ bool CLabelUI::SetAttribute(const QString &name, const QString &value, QString *
     if (name == QLatin1String("textcolor")) {
         quint32 argb = 0;
         if (!skinvalue::parseColor(value, &argb)) {
-            *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+            *error = skinvalue::badValue(name, value);
             return false;
         }
         SetTextColor(argb);
@@ -39,7 +39,7 @@ bool CLabelUI::SetAttribute(const QString &name, const QString &value, QString *
         bool ok = false;
         const int index = value.trimmed().toInt(&ok);
         if (!ok) {
-            *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+            *error = skinvalue::badValue(name, value);
             return false;
         }
         SetFont(index);
@@ -54,7 +54,7 @@ bool CLabelUI::SetAttribute(const QString &name, const QString &value, QString *
         else if (v == QLatin1String("right"))
             m_align = Qt::AlignRight;
         else {
-            *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+            *error = skinvalue::badValue(name, value);
             return false;
         }
         m_alignSet = true;

@@ -42,7 +42,7 @@ bool CProgressUI::SetAttribute(const QString &name, const QString &value, QStrin
     bool ok = false;
     *target = value.trimmed().toInt(&ok);
     if (!ok)
-        *error = QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+        *error = skinvalue::badValue(name, value);
     return ok;
 }
 

@@ -138,7 +138,7 @@ private:
                 info->transparent = skinvalue::parseBool(value);
             }
             if (!ok)
-                fail(QStringLiteral("bad value \"%1\" of %2").arg(value, a.name().toString()));
+                fail(skinvalue::badValue(a.name().toString(), value));
         }
     }
 

@@ -73,6 +73,11 @@ bool parseBool(const QString &value)
     return value.trimmed().compare("true", Qt::CaseInsensitive) == 0;
 }
 
+QString badValue(const QString &name, const QString &value)
+{
+    return QStringLiteral("bad value \"%1\" of %2").arg(value, name);
+}
+
 } // namespace skinvalue
 
 bool SkinImage::parse(const QString &value, SkinImage *image, QString *error)

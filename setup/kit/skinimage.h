@@ -37,4 +37,6 @@ bool parseColor(const QString &value, quint32 *argb);
 // "w,h"; false when malformed.
 bool parseSize(const QString &value, int *width, int *height);
 bool parseBool(const QString &value);
+// The error text for a malformed attribute value.
+QString badValue(const QString &name, const QString &value);
 } // namespace skinvalue

@@ -70,6 +70,19 @@ protected:
     {
         ASSERT_TRUE(w.Create(nullptr, QStringLiteral("测试窗口"), style, 0x100));
     }
+
+    struct Placement { const char *name; const char *cls; QRect rect; };
+    template <size_t N> void expectPlaced(const Placement (&rows)[N])
+    {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.name);
+            CControlUI *c = w.FindControl(row.name);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->GetClass(), row.cls);
+            EXPECT_EQ(c->GetName(), row.name);
+            EXPECT_EQ(windowRect(c), row.rect);
+        }
+    }
     TestWindow w;
 };
 
@@ -88,7 +101,7 @@ TEST_F(WindowKitTest, TheSkinSizesTheWindowAndBuildsEveryControl)
 
     // Where every control lands: flexible and fixed spaces, floating
     // positions, maximum sizes, nested layouts.
-    const struct { const char *name; const char *cls; QRect rect; } rows[] = {
+    const Placement rows[] = {
         {"root", "Container", {0, 0, 480, 300}},
         {"titlebar", "HorizontalLayout", {0, 15, 480, 20}},
         {"minbtn", "Button", {425, 15, 13, 13}},
@@ -102,17 +115,10 @@ TEST_F(WindowKitTest, TheSkinSizesTheWindowAndBuildsEveryControl)
         {"quicksetupbtn", "Button", {255, 153, 100, 36}},
         {"errr_text", "Label", {125, 270, 320, 21}},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        CControlUI *c = w.FindControl(row.name);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->GetClass(), row.cls);
-        EXPECT_EQ(c->GetName(), row.name);
-        EXPECT_EQ(windowRect(c), row.rect);
-    }
+    expectPlaced(rows);
 
     ASSERT_TRUE(w.find<CTabLayoutUI>("tab_page")->SelectItem(1));
-    const struct { const char *name; const char *cls; QRect rect; } page1[] = {
+    const Placement page1[] = {
         {"setup_path", "Edit", {50, 35, 300, 36}},
         {"progress_text", "Text", {0, 71, 480, 30}},
         {"progress_bar", "Progress", {28, 101, 400, 11}},
@@ -121,13 +127,7 @@ TEST_F(WindowKitTest, TheSkinSizesTheWindowAndBuildsEveryControl)
         {"VerticalLayoutUI", "VerticalLayout", {300, 75, 160, 80}},
         {"inner", "VerticalLayout", {300, 75, 160, 80}},
     };
-    for (const auto &row : page1) {
-        SCOPED_TRACE(row.name);
-        CControlUI *c = w.FindControl(row.name);
-        ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->GetClass(), row.cls);
-        EXPECT_EQ(windowRect(c), row.rect);
-    }
+    expectPlaced(page1);
     EXPECT_EQ(w.FindControl("nothere"), nullptr);
     EXPECT_EQ(w.FindControl(""), nullptr);
 }
