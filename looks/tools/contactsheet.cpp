@@ -11,6 +11,8 @@
 #include "looks/lookpipeline.h"
 #include "looks/looktable.h"
 
+#include "common/constants.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -52,6 +54,16 @@ QImage toQImage(const cv::Mat &bgr)
     cv::Mat rgb;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888).copy();
+}
+
+// The caption the program shows under look n of category c.
+QString programCaption(int c, int n)
+{
+    if (n < 4)
+        return lutTopNames[4 * c + n];
+    if (n < 8)
+        return lutMidNames[4 * c + n - 4];
+    return lutDownNames[12 * c + n - 8];
 }
 
 void drawRow(QPainter &p, int x, int y, const QString &caption, const std::vector<cv::Mat> &pictures)
@@ -96,7 +108,7 @@ int main(int argc, char **argv)
         p.setFont(font);
         p.setPen(Qt::white);
         p.drawText(QRect(16, 8, sheet.width(), 34), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString("Category %1").arg(c));
+                   QString("%1  %2").arg(c).arg(lutCategoryNames[c]));
         drawRow(p, 16, 50, QString::fromUtf8("原图 (original)"), pictures);
         for (int n = 0; n < kLooksPerCategory; ++n) {
             const LookDescription &look = lookAt(c, n);
@@ -104,8 +116,8 @@ int main(int argc, char **argv)
             for (const cv::Mat &pic : pictures)
                 looked.push_back(applyLook(pic, look));
             const int slot = n + kColumns;  // the first row holds the originals
-            const QString caption = QString("%1  %2  (%3)").arg(n).arg(QString::fromStdString(look.caption),
-                                                                     QString::fromStdString(look.name));
+            const QString caption =
+                QString("%1  %2  (%3)").arg(n).arg(programCaption(c, n), QString::fromStdString(look.name));
             drawRow(p, 16 + (slot % kColumns) * cellW, 50 + (slot / kColumns) * cellH, caption, looked);
         }
         p.end();
