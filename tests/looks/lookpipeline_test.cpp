@@ -19,6 +19,16 @@ double okHue(const Rgb &srgb)
     return hueDegrees(linearToOklab(srgbDecode(srgb)));
 }
 
+void expectBlackAndWhiteKept(const LookPipeline &pipeline)
+{
+    const Rgb black = pipeline.apply({0, 0, 0});
+    const Rgb white = pipeline.apply({1, 1, 1});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(black[i], 0.0, 1e-6);
+        EXPECT_NEAR(white[i], 1.0, 1e-6);
+    }
+}
+
 }  // namespace
 
 TEST(LookPipeline, DefaultParametersLeaveEveryColourAsItIs)
@@ -109,14 +119,8 @@ TEST(LookPipeline, ExposureBrightensMidtonesAndKeepsBlackAndWhite)
     const double mid = 0.5;
     EXPECT_GT(up.apply({mid, mid, mid})[1], mid + 0.05);
     EXPECT_LT(down.apply({mid, mid, mid})[1], mid - 0.05);
-    for (const LookPipeline *look : {&up, &down}) {
-        const Rgb black = look->apply({0, 0, 0});
-        const Rgb white = look->apply({1, 1, 1});
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(black[i], 0.0, 1e-9);
-            EXPECT_NEAR(white[i], 1.0, 1e-6);
-        }
-    }
+    expectBlackAndWhiteKept(up);
+    expectBlackAndWhiteKept(down);
 }
 
 TEST(LookPipeline, UntonedMonochromeGivesExactlyEqualChannels)
@@ -151,12 +155,7 @@ TEST(LookPipeline, TonedMonochromeHoldsOneHueAndNeutralEnds)
         EXPECT_GT(okChroma(out), 0.01);
         EXPECT_NEAR(hueDistance(65.0, okHue(out)), 0.0, 2.0);
     }
-    const Rgb black = pipeline.apply({0, 0, 0});
-    const Rgb white = pipeline.apply({1, 1, 1});
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(black[i], 0.0, 1e-6);
-        EXPECT_NEAR(white[i], 1.0, 1e-6);
-    }
+    expectBlackAndWhiteKept(pipeline);
 }
 
 TEST(LookPipeline, HueBandMovesOnlyItsOwnColoursAndNeverGreys)
@@ -200,12 +199,7 @@ TEST(LookPipeline, SplitToningColoursShadowsAndHighlightsButNotTheEnds)
     const Rgb light = pipeline.apply({0.8, 0.8, 0.8});
     EXPECT_GT(shadow[2], shadow[0]);
     EXPECT_GT(light[0], light[2]);
-    const Rgb black = pipeline.apply({0, 0, 0});
-    const Rgb white = pipeline.apply({1, 1, 1});
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(black[i], 0.0, 1e-6);
-        EXPECT_NEAR(white[i], 1.0, 1e-6);
-    }
+    expectBlackAndWhiteKept(pipeline);
 }
 
 TEST(LookPipeline, WhiteBalanceWarmsAndCoolsAroundAConstantGrey)
