@@ -1,0 +1,129 @@
+// Photographs every dialog and custom widget of the main program, as the
+// user sees it, into PNG files: run by tools/screenshots.sh under Xvfb.
+//
+// Usage: zefa_screenshots <output folder>
+// The store and the home folder must be throwaway ones (the script sets
+// them): the tool writes the options the dialogs show.
+#include "app/mydrawlutbutton.h"
+#include "app/myslider.h"
+#include "app/showappdialog.h"
+#include "app/userdialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+QString g_outDir;
+int g_failures = 0;
+
+// Shows `widget` as a window of its own, lets it settle and saves what the
+// screen shows of it.
+void shoot(QWidget *widget, const QString &name, const std::function<void()> &afterShow = {})
+{
+    widget->move(40, 40);
+    widget->show();
+    if (!QTest::qWaitForWindowExposed(widget)) {
+        QTextStream(stderr) << name << ": window not exposed\n";
+        ++g_failures;
+        return;
+    }
+    if (afterShow)
+        afterShow();
+    QTest::qWait(150);
+    const QPixmap shot = widget->screen()->grabWindow(widget->winId());
+    const QString path = g_outDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (shot.isNull() || !shot.save(path)) {
+        QTextStream(stderr) << name << ": cannot save " << path << "\n";
+        ++g_failures;
+        return;
+    }
+    QTextStream(stdout) << path << "\n";
+}
+
+QPixmap thumbnail(const QColor &from, const QColor &to)
+{
+    QPixmap pixmap(82, 82);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, 82, 82);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(pixmap.rect(), gradient);
+    return pixmap;
+}
+
+void shootLookButtons()
+{
+    QWidget panel;
+    panel.setFixedSize(374, 150);
+    panel.setStyleSheet(QStringLiteral("background-color:#535353;"));
+    auto *group = new QButtonGroup(&panel);
+    const struct {
+        const char *caption;
+        QColor from, to;
+    } looks[] = {
+        {"增加曝光", QColor(250, 220, 170), QColor(120, 150, 200)},
+        {"降低亮度", QColor(90, 80, 70), QColor(30, 40, 60)},
+        {"增加对比", QColor(240, 240, 240), QColor(20, 20, 20)},
+        {"降低反差", QColor(170, 160, 150), QColor(110, 120, 130)},
+    };
+    int x = 11;
+    for (const auto &look : looks) {
+        auto *button = new MyDrawLutButton(&panel);
+        button->setCheckable(true);
+        button->setGeometry(x, 15, 82, 82);
+        button->setStyleSheet(QStringLiteral("QPushButton{color:#FFFFFF;font-size:14px;}"));
+        button->setLutPixmap(thumbnail(look.from, look.to));
+        button->setLutText(QString::fromUtf8(look.caption));
+        group->addButton(button);
+        x += 90;
+    }
+    group->buttons().at(1)->setChecked(true);
+    auto *slider = new MySlider(&panel);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setValue(70);
+    slider->setGeometry(11, 115, 343, 20);
+    shoot(&panel, QStringLiteral("look-buttons"));
+}
+
+void shootAccountPopup()
+{
+    UserDialog popup(nullptr, QString(), QString());
+    popup.setUserInfo(QStringLiteral("摄影师小王"));
+    shoot(&popup, QStringLiteral("account-popup"));
+}
+
+void shootContactDialog()
+{
+    ShowAppDialog dialog(nullptr, QString(), QString());
+    shoot(&dialog, QStringLiteral("contact-dialog"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: zefa_screenshots <output folder>\n";
+        return 2;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_outDir);
+
+    shootLookButtons();
+    shootAccountPopup();
+    shootContactDialog();
+    return g_failures == 0 ? 0 : 1;
+}
