@@ -622,4 +622,24 @@ bool RegistryStore::setValue(const QString &keyPath, const QString &name, const 
     });
 }
 
+bool RegistryStore::removeValue(const QString &keyPath, const QString &name, QString *error) const
+{
+    return reporting(error, false, [&] {
+        const KeyPath path = requireKeyPath(keyPath);
+        updateHive(m_root, path.hive, [&](Hive &hive) {
+            Key *key = hive.find(path.subPath());
+            if (!key)
+                return false;
+            for (int i = 0; i < key->values.size(); ++i) {
+                if (sameName(key->values[i].name, name)) {
+                    key->values.remove(i);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return true;
+    });
+}
+
 } // namespace platform

@@ -115,6 +115,10 @@ public:
     bool setValue(const QString &keyPath, const QString &name, const RegistryValue &value,
                   QString *error = nullptr) const;
 
+    // Removes the value `name` of the key. True once it is gone from disk,
+    // also when the key or the value did not exist.
+    bool removeValue(const QString &keyPath, const QString &name, QString *error = nullptr) const;
+
     // The key path as the store names it: hive in upper case, empty names
     // dropped, "SOFTWARE\WOW6432Node" folded into "SOFTWARE"; letter case of
     // the sub-keys as given. Empty when `keyPath` is not a registry path.

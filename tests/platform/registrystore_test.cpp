@@ -112,6 +112,28 @@ TEST_F(RegistryStoreTest, CreateKeyMakesAnEmptyKeyAndKeepsAnExistingOne)
     EXPECT_EQ(text(run, QStringLiteral("zefa")), QStringLiteral("/opt/ZEFA//ZEFA"));
 }
 
+TEST_F(RegistryStoreTest, RemoveValueTakesOnlyThatValueUnderAnySpellingAndAcceptsAMissingOne)
+{
+    const QString run = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    ASSERT_TRUE(store.setValue(run, QStringLiteral("ZEFA"), RegistryValue::fromString(QStringLiteral("/opt/ZEFA//ZEFA"))));
+    ASSERT_TRUE(store.setValue(run, QStringLiteral("Other"), RegistryValue::fromString(QStringLiteral("x"))));
+    ASSERT_TRUE(store.removeValue(run.toLower(), QStringLiteral("zefa")));
+    EXPECT_FALSE(store.value(run, QStringLiteral("ZEFA")).has_value());
+    EXPECT_EQ(text(run, QStringLiteral("Other")), QStringLiteral("x"));
+    EXPECT_TRUE(store.keyExists(run));
+    // Gone already, or a key that never existed: nothing to do, no failure.
+    EXPECT_TRUE(store.removeValue(run, QStringLiteral("ZEFA")));
+    EXPECT_TRUE(store.removeValue(run + QStringLiteral("\\Missing"), QStringLiteral("ZEFA")));
+
+    const QString blocker = qEnvironmentVariable("ZEFA_TEST_ROOT") + QStringLiteral("/blocker");
+    writeFile(blocker, "not a folder");
+    testing::internal::CaptureStderr();
+    QString error;
+    EXPECT_FALSE(RegistryStore(blocker + QStringLiteral("/registry")).removeValue(run, QStringLiteral("ZEFA"), &error));
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.indexOf(blocker), -1) << error.toStdString();
+}
+
 TEST_F(RegistryStoreTest, NamesKeepTheSpellingTheyWereCreatedWith)
 {
     ASSERT_TRUE(store.createKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Vendor")));

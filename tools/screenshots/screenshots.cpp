@@ -6,11 +6,16 @@
 // them): the tool writes the options the dialogs show.
 #include "app/mydrawlutbutton.h"
 #include "app/myslider.h"
+#include "app/savedialog.h"
 #include "app/showappdialog.h"
 #include "app/userdialog.h"
+#include "common/constants.h"
+#include "common/optionstore.h"
+#include "common/settingdialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
@@ -110,6 +115,47 @@ void shootContactDialog()
     shoot(&dialog, QStringLiteral("contact-dialog"));
 }
 
+void shootSaveDialog()
+{
+    writeSetting(uninstallRegPath, downLoadPathKey, QStringLiteral("/home/user/图片/ZEFA/"));
+    {
+        SaveDialog dialog(nullptr, QStringLiteral("/home/user/照片/IMG_0412.jpg"), true);
+        shoot(&dialog, QStringLiteral("save-dialog"));
+    }
+    {
+        SaveDialog dialog(nullptr, QStringLiteral("/home/user/照片/IMG_0412.jpg"), true);
+        // The format list open, to show its 44-pixel items.
+        shoot(&dialog, QStringLiteral("save-dialog-formats"),
+              [&] { dialog.findChild<QComboBox *>(QStringLiteral("formatCombo"))->showPopup(); });
+    }
+    writeSetting(uninstallRegPath, downLoadPathKey, QString());
+    SaveDialog empty(nullptr, QString(), true);
+    shoot(&empty, QStringLiteral("save-dialog-empty"));
+}
+
+// Builds a settings dialog page as the main window does and photographs it.
+void shootSettingPage(int type, int buttons, const QString &name)
+{
+    SettingDialog dialog;
+    dialog.setCaptionText(QString());
+    dialog.setMessageText(QString());
+    dialog.setType(type, buttons);
+    shoot(&dialog, name);
+}
+
+void shootSettingPages()
+{
+    writeSetting(uninstallRegPath, directCloseKey, QStringLiteral("0"));
+    writeSetting(uninstallRegPath, downLoadPathKey, QString());
+    shootSettingPage(2, 1, QStringLiteral("settings-page"));
+    writeSetting(uninstallRegPath, directCloseKey, QStringLiteral("1"));
+    writeSetting(uninstallRegPath, downLoadPathKey, QStringLiteral("/home/user/图片/ZEFA/"));
+    writeSetting(autoRunRegPath, productName, QStringLiteral("/opt/ZEFA//ZEFA"));
+    shootSettingPage(2, 1, QStringLiteral("settings-page-stored"));
+    writeSetting(uninstallRegPath, directCloseKey, QString());
+    shootSettingPage(6, 0, QStringLiteral("close-choice-page"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,5 +171,7 @@ int main(int argc, char **argv)
     shootLookButtons();
     shootAccountPopup();
     shootContactDialog();
+    shootSaveDialog();
+    shootSettingPages();
     return g_failures == 0 ? 0 : 1;
 }

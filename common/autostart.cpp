@@ -1,0 +1,54 @@
+#include "autostart.h"
+
+#include "constants.h"
+#include "optionstore.h"
+#include "platform/desktopentry.h"
+#include "platform/registrystore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace autostart {
+
+QString command()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("//") + mainExeName;
+}
+
+QString entryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
+         + productName + QStringLiteral(".desktop");
+}
+
+bool isEnabled()
+{
+    return platform::RegistryStore().value(autoRunRegPath, productName).has_value();
+}
+
+bool enable(QString *error)
+{
+    const QString program = command();
+    if (!writeSetting(autoRunRegPath, productName, program)) {
+        if (error)
+            *error = QStringLiteral("Cannot store the auto-start value %1 under %2").arg(productName, autoRunRegPath);
+        return false;
+    }
+    return platform::writeDesktopEntry(entryPath(),
+                                       {
+                                           {QStringLiteral("Type"), QStringLiteral("Application")},
+                                           {QStringLiteral("Name"), productName},
+                                           {QStringLiteral("Exec"), platform::execValue({QDir::cleanPath(program)})},
+                                           {QStringLiteral("Terminal"), QStringLiteral("false")},
+                                       },
+                                       error);
+}
+
+bool disable(QString *error)
+{
+    return platform::RegistryStore().removeValue(autoRunRegPath, productName, error)
+        && platform::removeDesktopEntry(entryPath(), error);
+}
+
+} // namespace autostart

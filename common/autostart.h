@@ -1,0 +1,33 @@
+// Auto start of the main program at logon.
+//
+// The state lives in the option store as the value named productName under
+// autoRunRegPath (the Run key), holding the program's command. On Linux the
+// value is mirrored by an XDG autostart entry,
+// $XDG_CONFIG_HOME/autostart/ZEFA.desktop, which is what actually starts the
+// program: the two are written and removed together.
+// GUI thread (it reads QCoreApplication::applicationDirPath).
+#pragma once
+
+#include <QString>
+
+namespace autostart {
+
+// The command stored in the Run value: the program's folder as
+// QCoreApplication reports it, then "//", then mainExeName.
+QString command();
+
+// The autostart entry's file.
+QString entryPath();
+
+// True when the Run value exists.
+bool isEnabled();
+
+// Stores the Run value (command()) and writes the autostart entry. On
+// failure returns false and sets `error` (when given) to the reason.
+bool enable(QString *error = nullptr);
+
+// Removes the Run value and the autostart entry; nothing missing is an
+// error. On failure returns false and sets `error` (when given).
+bool disable(QString *error = nullptr);
+
+} // namespace autostart
