@@ -1,0 +1,97 @@
+// The download dialog: fetches one picture, or a list of pictures one after
+// the other, into a folder, then hands the result on by its mode:
+//
+//   0  the user's avatar, into the install folder      -> onLoadUserIcon(path)
+//   1  a download after which the folder is opened     -> onOpenDirectory()
+//   2  a picture to open in the editor                 -> onAdjustment(path)
+//   3  several files ("|"-separated addresses and names), one after another,
+//      then the message "多文件下载已经全部完成"
+//
+// Modes 1 to 3 save into the downLoadPath folder (read again before each file
+// of mode 3); the target is "<folder>//<name>". A name is used only when it is
+// a plain file name (not empty, not "." or "..", no "/" or "\"); otherwise
+// nothing is fetched and the mode's failure message is shown. A reply with an
+// HTTP status outside 2xx is a failed transfer; a file is written to a
+// temporary file beside its target and renamed into place, so a failure
+// leaves an existing file as it was. Every failure shows a message titled
+// "下载失败", emits no result signal and closes the dialog; mode 3 stops at
+// the first one.
+//
+// The constructor starts the first transfer at once, on the global thread
+// pool; its signals arrive through the event loop, so the creator connects the
+// result signals after construction. Closing while a transfer runs asks
+// first; a closed (hidden) dialog still completes its transfer and acts on it.
+// The dialog is never deleted on close: its parent owns it. GUI thread only.
+#pragma once
+
+#include "net/filedownload.h"
+#include "net/network.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QMouseEvent;
+class QProgressBar;
+
+namespace Ui {
+class DownLoadDialog;
+}
+
+class DownLoadDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DownLoadDialog(QWidget *parent, QString urls, QString names, int mode);
+    ~DownLoadDialog() override;
+
+    // A name the dialog will write: not empty, not "." or "..", no "/" or "\".
+    static bool isPlainFileName(const QString &name);
+
+signals:
+    void onLoadUserIcon(QString szTemp);
+    void onOpenDirectory();
+    void onAdjustment(QString szTemp);
+
+public slots:
+    // Bar and label show the fraction as a whole percentage, truncated.
+    void ondownloadprogress(filedownload *fd, float percent);
+    void ondownloadfinish(Easy_request *net, bool s);
+    // Asks first while a transfer runs; false when the user keeps the dialog.
+    bool CloseWindow();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void initUi();
+    // Targets "<folder>//<name>" and fetches url, or fails like a transfer
+    // when the name is not a plain file name.
+    void startFile(const QString &url, const QString &folder, const QString &name);
+    void startDownload(const QByteArray &url);
+    bool saveFile(const std::vector<char> &body) const;
+    void handleSaved();
+    void showFailure(const QString &text);
+    void releaseTransfer();
+
+    bool m_pressed = false;
+    QPoint m_pressPos;
+    Ui::DownLoadDialog *ui;
+    bool m_downloading = false;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_progressLabel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QString m_savePath;
+    int m_mode = 0;
+    std::shared_ptr<Network::net_request> m_request;
+    std::shared_ptr<filedownload> m_downloader;
+    QStringList m_urlList;
+    QStringList m_nameList;
+};
