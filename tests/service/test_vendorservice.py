@@ -1,5 +1,6 @@
 """Checks of the loopback vendor service itself, over real loopback sockets."""
 
+import hashlib
 import http.client
 import json
 import os
@@ -9,6 +10,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 import zlib
 
 import vendorservice
@@ -17,9 +19,10 @@ import vendorservice
 class ServiceCase(unittest.TestCase):
     start_scripts = []
     roots = []
+    report_salt = None
 
     def setUp(self):
-        state = vendorservice.ServiceState(self.start_scripts, self.roots)
+        state = vendorservice.ServiceState(self.start_scripts, self.roots, self.report_salt)
         self.service = vendorservice.Service(("127.0.0.1", 0), state)
         self.port = self.service.server_address[1]
         self.thread = threading.Thread(target=self.service.serve_forever,
@@ -240,6 +243,50 @@ class StartUpState(ServiceCase):
         with open(bad, "w") as f:
             json.dump([{"path": "/x", "length": "never"}], f)
         self.assertEqual(vendorservice.main(["--script", bad, "--port", "0"]), 2)
+
+
+class SignedReports(ServiceCase):
+    report_salt = "salt-of-17-chars!"
+
+    @staticmethod
+    def query(version="2.3.2", mac="0A1B2C3D4E5F", sessionid="1700000000", curevent="install", sign=None,
+              salt=report_salt):
+        if sign is None:
+            sign = hashlib.md5((version + mac + sessionid + curevent + salt).encode()).hexdigest()
+        values = [("version", version), ("mac", mac), ("sessionid", sessionid), ("curevent", curevent),
+                  ("sign", sign)]
+        return "&".join("%s=%s" % (k, urllib.parse.quote(v, safe="")) for k, v in values)
+
+    def test_both_report_paths_answer_a_well_signed_report_and_log_the_check(self):
+        for path, code in (("/api/client/init", -7), ("/api/rav/init", 200)):
+            with self.subTest(path=path):
+                status, _, body = self.request("GET", path + "?" + self.query(version="2.3 b&中"))
+                self.assertEqual((status, json.loads(body)["code"]), (200, code))
+                entry = self.control("GET", "log?path=" + path)[1]["requests"][-1]
+                self.assertTrue(entry["report"]["sign_ok"])
+                self.assertTrue(entry["report"]["keys_in_order"])
+                self.assertEqual(entry["report"]["fields"]["version"], "2.3 b&中")
+
+    def test_a_bad_signature_or_key_order_is_refused_and_logged(self):
+        bad_sign = self.query(sign="0" * 32)
+        other_salt = self.query(salt="another salt")
+        swapped = "mac=0A&version=1&sessionid=1&curevent=update&sign=x"
+        for name, query in (("sign", bad_sign), ("salt", other_salt), ("order", swapped)):
+            with self.subTest(name):
+                status, _, body = self.request("GET", "/api/client/init?" + query)
+                self.assertEqual((status, json.loads(body)["code"]), (403, -403))
+                entry = self.control("GET", "log?path=/api/client/init")[1]["requests"][-1]
+                self.assertFalse(entry["report"]["sign_ok"] and entry["report"]["keys_in_order"])
+
+    def test_a_scripted_route_wins_and_the_report_is_still_checked(self):
+        self.script({"path": "/api/client/init", "body_json": {"code": 200, "data": {}}})
+        status, _, body = self.request("GET", "/api/client/init?" + self.query())
+        self.assertEqual((status, json.loads(body)["code"]), (200, 200))
+        self.assertTrue(self.control("GET", "log")[1]["requests"][-1]["report"]["sign_ok"])
+
+    def test_a_bare_request_is_no_report(self):
+        self.assertEqual(self.request("GET", "/api/client/init")[0], 404)
+        self.assertNotIn("report", self.control("GET", "log")[1]["requests"][-1])
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ reply format and for how the test runner starts one service per test case.
 
 import argparse
 import base64
+import hashlib
 import json
 import mimetypes
 import os
@@ -26,6 +27,15 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CONTROL_PREFIX = "/_control/"
 DEFAULT_CHUNK_SIZE = 64 * 1024
+
+# The signed client-init reports of the setup programs: the updater's and the
+# installer's path, the query keys in the order the programs send them, and
+# the built-in answer to a report that no route answers.
+REPORT_PATHS = {
+    "/api/client/init": {"code": -7},  # updater: nothing to update
+    "/api/rav/init": {"code": 200},    # installer: the answer is ignored
+}
+REPORT_KEYS = ["version", "mac", "sessionid", "curevent", "sign"]
 
 
 class ScriptError(ValueError):
@@ -143,6 +153,27 @@ class Route:
         return reply
 
 
+def check_report(query, salt):
+    """What the service makes of a signed report's query.
+
+    The values are percent-decoded (a "+" stays a "+"); the signature is the
+    lower-case MD5 of version + mac + sessionid + curevent + salt over the
+    decoded values. sign_ok is None when no salt is known."""
+    pairs = []
+    for part in query.split("&") if query else []:
+        key, _, value = part.partition("=")
+        pairs.append((urllib.parse.unquote(key), urllib.parse.unquote(value, errors="strict")))
+    fields = dict(pairs)
+    keys = [k for k, _ in pairs]
+    report = {"keys": keys, "keys_in_order": keys == REPORT_KEYS, "fields": fields, "sign_ok": None}
+    if salt is not None and report["keys_in_order"]:
+        source = "".join(fields[k] for k in REPORT_KEYS[:4]) + salt
+        expected = hashlib.md5(source.encode("utf-8")).hexdigest()
+        report["expected_sign"] = expected
+        report["sign_ok"] = fields["sign"] == expected
+    return report
+
+
 def parse_routes(document, base_dir):
     """A script is a route, a list of routes, or {"routes": [...]}."""
     if isinstance(document, dict) and "routes" in document:
@@ -157,10 +188,11 @@ def parse_routes(document, base_dir):
 class ServiceState:
     """Routes and request log, shared by the handler threads."""
 
-    def __init__(self, start_routes, roots):
+    def __init__(self, start_routes, roots, report_salt=None):
         self.lock = threading.Lock()
         self.start_specs = start_routes  # (document, base_dir) pairs, replayed by reset
         self.roots = roots
+        self.report_salt = report_salt  # checks the signed reports; None: unchecked
         self.routes = []
         self.log = []
         self.reset()
@@ -235,15 +267,25 @@ class Handler(BaseHTTPRequestHandler):
         if url.path.startswith(CONTROL_PREFIX):
             self.control(self.command, url.path[len(CONTROL_PREFIX):], url.query, body)
             return
-        self.state.record({
+        entry = {
             "method": self.command,
             "path": url.path,
             "query": url.query,
             "headers": [[k, v] for k, v in self.headers.items()],
             "body_base64": base64.b64encode(body).decode("ascii"),
             "body_size": len(body),
-        })
+        }
+        report = None
+        if url.path in REPORT_PATHS and url.query:
+            try:
+                report = check_report(url.query, self.state.report_salt)
+            except UnicodeDecodeError:
+                report = {"keys": [], "keys_in_order": False, "fields": {}, "sign_ok": False}
+            entry["report"] = report
+        self.state.record(entry)
         reply = self.state.pick(self.command, url.path)
+        if reply is None and report is not None:
+            reply = self.report_reply(url.path, report)
         if reply is None:
             reply = self.static_reply(url.path) or self.not_found(url.path)
         self.send(reply)
@@ -294,6 +336,13 @@ class Handler(BaseHTTPRequestHandler):
             if inside and os.path.isfile(candidate):
                 return Reply({"file": candidate}, root)
         return None
+
+    @staticmethod
+    def report_reply(path, report):
+        """The built-in answer to a signed report no route answers."""
+        if report["sign_ok"] is False or not report["keys_in_order"]:
+            return Reply({"status": 403, "body_json": {"code": -403, "msg": "bad report"}}, os.getcwd())
+        return Reply({"body_json": REPORT_PATHS[path]}, os.getcwd())
 
     @staticmethod
     def not_found(path):
@@ -397,6 +446,8 @@ def main(argv=None):
     parser.add_argument("--tls-cert", help="also serve https with this certificate (PEM)")
     parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
     parser.add_argument("--tls-port-file", help="write the https port here once listening")
+    parser.add_argument("--report-salt", default=os.environ.get("ZEFA_REPORT_SALT"),
+                        help="salt of the signed client-init reports (default: $ZEFA_REPORT_SALT)")
     parser.add_argument("--exit-with", type=int, metavar="PID",
                         help="stop once the process PID has ended (no orphans after a kill)")
     args = parser.parse_args(argv)
@@ -406,7 +457,7 @@ def main(argv=None):
     except (OSError, ValueError) as e:
         sys.stderr.write("vendorservice: bad script: %s\n" % e)
         return 2
-    state = ServiceState(scripts, [os.path.abspath(r) for r in args.root])
+    state = ServiceState(scripts, [os.path.abspath(r) for r in args.root], args.report_salt)
     service = Service((args.bind, args.port), state)
     tls_service = None
     if args.tls_cert:

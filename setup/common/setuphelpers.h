@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers both setup programs use. They report failure by an empty or
+// null result, never by an exception, and keep no state between calls.
+
+#include <QByteArray>
+#include <QString>
+
+// `text` as bytes in the code page the setup programs sign and parse in,
+// which is UTF-8 here. The array ends in a terminating zero byte (not counted
+// in its size). Null for a null `text`.
+QByteArray ToOemText(const QString &text);
+
+// The hardware address of the first network interface, by interface index,
+// that is not loopback, is Ethernet-like and has a non-zero address: 12
+// upper-case hexadecimal digits, or empty text when there is none. Reads the
+// interfaces under `netRoot` (the system's by default; tests name another).
+QString GetMacAddress(const QString &netRoot = QStringLiteral("/sys/class/net"));
+
+// GETs `url` (http or https only) and returns the body of a 200 answer as
+// UTF-8 text; empty text on any failure: unreachable host, another status, a
+// transfer cut short, a bad or unverified certificate, more than a few
+// redirects, 10 s without a connection or 30 s in all. `port` applies only
+// to an http URL that names no port of its own (the callers pass 80); a URL
+// without a path asks for "/". Blocks the calling thread.
+QString HttpGetText(const QString &url, int port);

@@ -1,0 +1,112 @@
+// HttpGetText against the loopback vendor service.
+#include "setup/common/setuphelpers.h"
+
+#include "service/vendorservice.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrl>
+
+namespace {
+
+QString serviceUrl(const std::string &pathAndQuery)
+{
+    return QString::fromStdString(VendorService::url(pathAndQuery));
+}
+
+int servicePort()
+{
+    return QUrl(QString::fromStdString(VendorService::origin())).port();
+}
+
+TEST(HttpGetText, ReturnsTheBodyOfA200AndAsksForTheExactPathAndQuery)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/api/x", "body": "{\"code\": 200}"})"));
+    EXPECT_EQ(HttpGetText(serviceUrl("/api/x?y=1&z=a%20b"), 80), QStringLiteral("{\"code\": 200}"));
+    const Json::Value log = VendorService::requests("/api/x");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["method"].asString(), "GET");
+    EXPECT_EQ(log[0]["query"].asString(), "y=1&z=a%20b");
+}
+
+TEST(HttpGetText, FailuresGiveEmptyText)
+{
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/missing", "status": 404, "body": "not here, but a body"},
+        {"path": "/error", "status": 500, "body": "busy"},
+        {"path": "/cut", "body_size": 20000, "cut_after": 7000, "chunk_size": 1000},
+        {"path": "/cut-chunked", "body_size": 20000, "cut_after": 7000, "length": "chunked"},
+        {"path": "/loop", "status": 302, "headers": {"Location": "/loop"}},
+        {"path": "/to-ftp", "status": 302, "headers": {"Location": "ftp://127.0.0.1/x"}}
+    ])"));
+    const struct { const char *name; QString url; } rows[] = {
+        {"404 with a body", serviceUrl("/missing")},
+        {"500", serviceUrl("/error")},
+        {"cut body", serviceUrl("/cut")},
+        {"cut chunked body", serviceUrl("/cut-chunked")},
+        {"endless redirects", serviceUrl("/loop")},
+        {"redirect to another scheme", serviceUrl("/to-ftp")},
+        {"self-signed certificate", QString::fromStdString(VendorService::tlsOrigin()) + "/missing"},
+        {"nothing listening", QStringLiteral("http://127.0.0.1:1/x")},
+        {"not http", QStringLiteral("ftp://127.0.0.1/x")},
+        {"a file", QStringLiteral("file:///etc/hostname")},
+        {"no scheme", QStringLiteral("127.0.0.1/x")},
+        {"empty", QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HttpGetText(row.url, 80), QString());
+    }
+}
+
+TEST(HttpGetText, FollowsARedirect)
+{
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/old", "status": 301, "headers": {"Location": "/new"}},
+        {"path": "/new", "body": "moved here"}
+    ])"));
+    EXPECT_EQ(HttpGetText(serviceUrl("/old"), 80), QStringLiteral("moved here"));
+}
+
+TEST(HttpGetText, TextSplitAcrossChunksIsDecodedWhole)
+{
+    // Every byte in a packet of its own: each Chinese character straddles reads.
+    ASSERT_TRUE(VendorService::script(
+        R"({"path": "/text", "body": "无需更新，当前已是最新版本", "chunk_size": 1, "length": "chunked"})"));
+    EXPECT_EQ(HttpGetText(serviceUrl("/text"), 80), QStringLiteral("无需更新，当前已是最新版本"));
+}
+
+TEST(HttpGetText, ALongBodyArrivesWholeInOrder)
+{
+    QString body;
+    for (int i = 0; i < 20000; ++i)
+        body += QString::number(i) + ',';
+    Json::Value route;
+    route["path"] = "/long";
+    route["body"] = body.toStdString();
+    route["chunk_size"] = 1500;
+    ASSERT_TRUE(VendorService::script(route));
+    EXPECT_EQ(HttpGetText(serviceUrl("/long"), 80), body);
+}
+
+TEST(HttpGetText, ThePortArgumentFillsInOnlyForAnHttpUrlWithoutOne)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/", "body": "root"})"));
+    const int port = servicePort();
+    // No port in the URL: the argument applies.
+    EXPECT_EQ(HttpGetText(QStringLiteral("http://127.0.0.1/"), port), QStringLiteral("root"));
+    // The URL's own port wins over the argument.
+    EXPECT_EQ(HttpGetText(serviceUrl("/"), 1), QStringLiteral("root"));
+    // No path at all asks for "/".
+    EXPECT_EQ(HttpGetText(QStringLiteral("http://127.0.0.1"), port), QStringLiteral("root"));
+    const Json::Value log = VendorService::requests("/");
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(HttpGetText, AStalledServerEndsWithinTheLimit)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/stall", "delay": 45, "body": "late"})"));
+    EXPECT_EQ(HttpGetText(serviceUrl("/stall"), 80), QString());
+}
+
+} // namespace
