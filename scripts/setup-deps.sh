@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei python3 ca-certificates
+  # character maps for localedef, which builds a test locale
+  locales
 )
 if [ "${ZEFA_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,0 +1,70 @@
+#include "lut/lutreaders.h"
+
+#include "lut/linereader.h"
+#include "lut/lut3d.h"
+#include "lut/numberreader.h"
+
+#include <cstdio>
+#include <cstring>
+
+Lut3d *readLutCube(const char *path)
+{
+    lut::LineReader reader(path);
+    if (!reader.isOpen())
+        return nullptr;
+    float domainMin[3] = {0.0f, 0.0f, 0.0f};
+    float domainMax[3] = {1.0f, 1.0f, 1.0f};
+
+    // Everything before the size line is skipped unread, DOMAIN lines too.
+    const char *line = reader.next();
+    while (line && std::strncmp(line, "LUT_3D_SIZE ", 12) != 0)
+        line = reader.next();
+    if (!line)
+        return nullptr;
+    const long size = lut::readLong(line + 12);
+    if (size < 2 || size > Lut3d::kMaxSize) {
+        std::printf("Too large or invalid 3D LUT size\n");
+        return nullptr;
+    }
+    Lut3dPtr table(newLut3d());
+    if (!table)
+        return nullptr;
+    table->size = static_cast<int>(size);
+
+    const int n = table->size;
+    for (int b = 0; b < n; ++b) {
+        for (int g = 0; g < n; ++g) {
+            for (int r = 0; r < n; ++r) {
+                float value[3];
+                for (;;) {
+                    line = reader.next();
+                    if (!line) {
+                        std::printf("Unexpected EOF\n");
+                        return nullptr;
+                    }
+                    if (std::strncmp(line, "DOMAIN_", 7) == 0) {
+                        float *target = nullptr;
+                        if (std::strncmp(line + 7, "MIN ", 4) == 0)
+                            target = domainMin;
+                        else if (std::strncmp(line + 7, "MAX ", 4) == 0)
+                            target = domainMax;
+                        else
+                            return nullptr;
+                        // Components that do not parse keep their value.
+                        lut::scanFloats(line + 11, target, 3);
+                        continue;
+                    }
+                    if (lut::LineReader::isBlankOrComment(line))
+                        continue;
+                    if (lut::scanFloats(line, value, 3) < 3)
+                        return nullptr;
+                    break;
+                }
+                float *point = table->table[r][g][b];
+                for (int c = 0; c < 3; ++c)
+                    point[c] = value[c] * (domainMax[c] - domainMin[c]);
+            }
+        }
+    }
+    return table.release();
+}

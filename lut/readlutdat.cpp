@@ -1,0 +1,66 @@
+#include "lut/lutreaders.h"
+
+#include "lut/linereader.h"
+#include "lut/lut3d.h"
+#include "lut/numberreader.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The size of a .dat table without a "3DLUTSIZE " line.
+constexpr int kDefaultSize = 33;
+
+} // namespace
+
+Lut3d *readLutDat(const char *path)
+{
+    lut::LineReader reader(path);
+    if (!reader.isOpen())
+        return nullptr;
+    long size = kDefaultSize;
+
+    const char *line = reader.nextContent();
+    if (!line) {
+        std::printf("Unexpected EOF\n");
+        return nullptr;
+    }
+    if (std::strncmp(line, "3DLUTSIZE ", 10) == 0) {
+        size = lut::readLong(line + 10);
+        if (size < 2 || size > Lut3d::kMaxSize) {
+            std::printf("Too large or invalid 3D LUT size\n");
+            return nullptr;
+        }
+        line = reader.nextContent();
+        if (!line) {
+            std::printf("Unexpected EOF\n");
+            return nullptr;
+        }
+    }
+    // Otherwise the line in hand is already the first point.
+    Lut3dPtr table(newLut3d());
+    if (!table)
+        return nullptr;
+    table->size = static_cast<int>(size);
+
+    const int n = table->size;
+    bool first = true;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < n; ++k) {
+                if (!first) {
+                    line = reader.nextContent();
+                    if (!line) {
+                        std::printf("Unexpected EOF\n");
+                        return nullptr;
+                    }
+                }
+                first = false;
+                if (lut::scanFloats(line, table->table[i][j][k], 3) < 3)
+                    return nullptr;
+            }
+        }
+    }
+    return table.release();
+}
