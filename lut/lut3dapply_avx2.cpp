@@ -28,6 +28,7 @@ struct Avx2 {
     static I mullo(I a, I b) { return _mm256_mullo_epi32(a, b); }
     static I mini(I a, I b) { return _mm256_min_epi32(a, b); }
     static I shiftLeft(I a, int bits) { return _mm256_slli_epi32(a, bits); }
+    static I orBits(I a, I b) { return _mm256_or_si256(a, b); }
     static M greater(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
     static M both(M a, M b) { return _mm256_and_ps(a, b); }
     static M either(M a, M b) { return _mm256_or_ps(a, b); }
@@ -38,68 +39,56 @@ struct Avx2 {
         return _mm256_castps_si256(
             _mm256_blendv_ps(_mm256_castsi256_ps(no), _mm256_castsi256_ps(yes), m));
     }
-    static F gather(const float *base, I index) { return _mm256_i32gather_ps(base, index, 4); }
+    static void store(int32_t *to, I v) { _mm256_store_si256(reinterpret_cast<__m256i *>(to), v); }
 
-    // Moves 8 pixels between the buffer and four dword lanes per channel.
-    class Pixels {
-    public:
-        explicit Pixels(const LaneControls &controls)
-        {
-            for (int c = 0; c < 4; ++c)
-                m_channel[c] = broadcast(controls.channel[c]);
-            m_pack = broadcast(controls.pack);
+    static I broadcastLane(const uint8_t (&bytes)[16])
+    {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
+    }
+    static I shuffleBytes(I v, I control) { return _mm256_shuffle_epi8(v, control); }
+
+    // 8 pixels, 4 at the start of each 16-byte lane.
+    template <int Step>
+    static I loadPixels(const uint8_t *p)
+    {
+        if (Step == 4)
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        // 24 bytes; the upper lane starts at byte 12 (dword 3).
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16));
+        return _mm256_permutevar8x32_epi32(_mm256_set_m128i(high, low),
+                                           _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    }
+
+    // Writes 8 pixels given as 12 (Step 3) or 16 bytes at the start of each lane.
+    template <int Step>
+    static void storePixels(uint8_t *p, I bytes)
+    {
+        if (Step == 4) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), bytes);
+            return;
         }
+        const I packed = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm256_extracti128_si256(packed, 1));
+    }
 
-        template <int Step>
-        void load(const uint8_t *p, I &r, I &g, I &b, I &alpha) const
-        {
-            I v;
-            if (Step == 3) {
-                // 24 bytes; the upper lane starts at byte 12 (dword 3).
-                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16));
-                v = _mm256_permutevar8x32_epi32(_mm256_set_m128i(high, low),
-                                                _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
-                alpha = _mm256_setzero_si256();
-            } else {
-                v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-                alpha = _mm256_shuffle_epi8(v, m_channel[3]);
-            }
-            r = _mm256_shuffle_epi8(v, m_channel[0]);
-            g = _mm256_shuffle_epi8(v, m_channel[1]);
-            b = _mm256_shuffle_epi8(v, m_channel[2]);
-        }
-
-        template <int Step>
-        void store(uint8_t *p, I r, I g, I b, I alpha) const
-        {
-            I dwords = _mm256_or_si256(r, _mm256_slli_epi32(g, 8));
-            dwords = _mm256_or_si256(dwords, _mm256_slli_epi32(b, 16));
-            if (Step == 4)
-                dwords = _mm256_or_si256(dwords, _mm256_slli_epi32(alpha, 24));
-            const I bytes = _mm256_shuffle_epi8(dwords, m_pack);
-            if (Step == 3) {
-                // 12 bytes per lane: close the gap, then write 16 + 8 bytes.
-                const I packed = _mm256_permutevar8x32_epi32(
-                    bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm256_castsi256_si128(packed));
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16),
-                                 _mm256_extracti128_si256(packed, 1));
-            } else {
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), bytes);
-            }
-        }
-
-    private:
-        static I broadcast(const uint8_t (&control)[16])
-        {
-            return _mm256_broadcastsi128_si256(
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(control)));
-        }
-
-        I m_channel[4];
-        I m_pack;
-    };
+    // The red, green and blue of the 8 table points at `index`.
+    static void loadCorners(const float *table, const int32_t *index, F value[3])
+    {
+        // Lane j of row[k] holds pixel 4 j + k as (red, green, blue, unused).
+        F row[4];
+        for (int k = 0; k < 4; ++k)
+            row[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(table + index[k])),
+                                          _mm_loadu_ps(table + index[4 + k]), 1);
+        const F rg01 = _mm256_unpacklo_ps(row[0], row[1]);
+        const F rg23 = _mm256_unpacklo_ps(row[2], row[3]);
+        const F b01 = _mm256_unpackhi_ps(row[0], row[1]);
+        const F b23 = _mm256_unpackhi_ps(row[2], row[3]);
+        value[0] = _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0));
+        value[1] = _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2));
+        value[2] = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0));
+    }
 };
 
 } // namespace

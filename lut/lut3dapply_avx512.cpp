@@ -36,75 +36,69 @@ struct Avx512 {
     static I mullo(I a, I b) { return _mm512_mullo_epi32(a, b); }
     static I mini(I a, I b) { return _mm512_min_epi32(a, b); }
     static I shiftLeft(I a, unsigned bits) { return _mm512_slli_epi32(a, bits); }
+    static I orBits(I a, I b) { return _mm512_or_si512(a, b); }
     static M greater(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GT_OQ); }
     static M both(M a, M b) { return M(a & b); }
     static M either(M a, M b) { return M(a | b); }
     static M butNot(M a, M b) { return M(a & ~b); }
     static F select(M m, F yes, F no) { return _mm512_mask_blend_ps(m, no, yes); }
     static I selecti(M m, I yes, I no) { return _mm512_mask_blend_epi32(m, no, yes); }
-    static F gather(const float *base, I index) { return _mm512_i32gather_ps(index, base, 4); }
+    static void store(int32_t *to, I v) { _mm512_store_si512(to, v); }
 
-    // Moves 16 pixels between the buffer and four dword lanes per channel.
-    class Pixels {
-    public:
-        explicit Pixels(const LaneControls &controls)
-        {
-            for (int c = 0; c < 4; ++c)
-                m_channel[c] = broadcast(controls.channel[c]);
-            m_pack = broadcast(controls.pack);
+    static I broadcastLane(const uint8_t (&bytes)[16])
+    {
+        return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
+    }
+    static I shuffleBytes(I v, I control) { return _mm512_shuffle_epi8(v, control); }
+
+    // 16 pixels, 4 at the start of each 16-byte lane.
+    template <int Step>
+    static I loadPixels(const uint8_t *p)
+    {
+        if (Step == 4)
+            return _mm512_loadu_si512(p);
+        // 48 bytes; lane k starts at byte 12 k (dword 3 k). The masked load
+        // touches none of the bytes after them.
+        return _mm512_permutexvar_epi32(
+            _mm512_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12),
+            _mm512_maskz_loadu_epi8(kBytes48, p));
+    }
+
+    // Writes 16 pixels given as 12 (Step 3) or 16 bytes at the start of each lane.
+    template <int Step>
+    static void storePixels(uint8_t *p, I bytes)
+    {
+        if (Step == 4) {
+            _mm512_storeu_si512(p, bytes);
+            return;
         }
+        const I packed = _mm512_permutexvar_epi32(
+            _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), bytes);
+        _mm512_mask_storeu_epi8(p, kBytes48, packed);
+    }
 
-        template <int Step>
-        void load(const uint8_t *p, I &r, I &g, I &b, I &alpha) const
-        {
-            I v;
-            if (Step == 3) {
-                // 48 bytes; lane k starts at byte 12 k (dword 3 k). The
-                // masked load touches none of the bytes after them.
-                v = _mm512_maskz_loadu_epi8(kBytes48, p);
-                v = _mm512_permutexvar_epi32(
-                    _mm512_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12), v);
-                alpha = _mm512_setzero_si512();
-            } else {
-                v = _mm512_loadu_si512(p);
-                alpha = _mm512_shuffle_epi8(v, m_channel[3]);
-            }
-            r = _mm512_shuffle_epi8(v, m_channel[0]);
-            g = _mm512_shuffle_epi8(v, m_channel[1]);
-            b = _mm512_shuffle_epi8(v, m_channel[2]);
+    // The red, green and blue of the 16 table points at `index`.
+    static void loadCorners(const float *table, const int32_t *index, F value[3])
+    {
+        // Lane j of row[k] holds pixel 4 j + k as (red, green, blue, unused).
+        F row[4];
+        for (int k = 0; k < 4; ++k) {
+            F v = _mm512_castps128_ps512(_mm_loadu_ps(table + index[k]));
+            v = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[4 + k]), 1);
+            v = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[8 + k]), 2);
+            row[k] = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[12 + k]), 3);
         }
+        const F rg01 = _mm512_unpacklo_ps(row[0], row[1]);
+        const F rg23 = _mm512_unpacklo_ps(row[2], row[3]);
+        const F b01 = _mm512_unpackhi_ps(row[0], row[1]);
+        const F b23 = _mm512_unpackhi_ps(row[2], row[3]);
+        value[0] = _mm512_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0));
+        value[1] = _mm512_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2));
+        value[2] = _mm512_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0));
+    }
 
-        template <int Step>
-        void store(uint8_t *p, I r, I g, I b, I alpha) const
-        {
-            I dwords = _mm512_or_si512(r, _mm512_slli_epi32(g, 8));
-            dwords = _mm512_or_si512(dwords, _mm512_slli_epi32(b, 16));
-            if (Step == 4)
-                dwords = _mm512_or_si512(dwords, _mm512_slli_epi32(alpha, 24));
-            const I bytes = _mm512_shuffle_epi8(dwords, m_pack);
-            if (Step == 3) {
-                // 12 bytes per lane: close the gaps, write 48 bytes.
-                const I packed = _mm512_permutexvar_epi32(
-                    _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15),
-                    bytes);
-                _mm512_mask_storeu_epi8(p, kBytes48, packed);
-            } else {
-                _mm512_storeu_si512(p, bytes);
-            }
-        }
-
-    private:
-        static constexpr __mmask64 kBytes48 = (__mmask64(1) << 48) - 1;
-
-        static I broadcast(const uint8_t (&control)[16])
-        {
-            return _mm512_broadcast_i32x4(
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(control)));
-        }
-
-        I m_channel[4];
-        I m_pack;
-    };
+private:
+    static constexpr __mmask64 kBytes48 = (__mmask64(1) << 48) - 1;
 };
 
 } // namespace

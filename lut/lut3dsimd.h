@@ -4,9 +4,11 @@
 //
 // The kernel performs exactly the scalar kernel's single-precision
 // operations, in the same order, for `V::kLanes` pixels at a time: the six
-// tetrahedra become lane masks and selects instead of branches, and the four
-// corners are gathered from the table. The pixels left over at the end of a
-// row go through applyRowsScalar(). Results are therefore bit-identical.
+// tetrahedra become lane masks and selects instead of branches, and each
+// corner's (red, green, blue) is read with one 16-byte load per pixel and
+// transposed into three vectors (cheaper than gathering each component). The
+// pixels left over at the end of a row go through applyRowsScalar(). Results
+// are therefore bit-identical.
 //
 // Everything here has internal linkage on purpose: each including file is
 // compiled for a different instruction set, and a shared inline copy could
@@ -52,6 +54,12 @@ static LaneControls makeLaneControls(const Lut3d &lut)
     return controls;
 }
 
+// Each corner is read as 16 bytes: its three floats and the next float, which
+// for the last point of the table is the record's `size` field. The fourth
+// value is never used.
+static_assert(offsetof(Lut3d, size) == offsetof(Lut3d, table) + sizeof(Lut3d::table),
+              "a 16-byte load at the last table point must stay inside the record");
+
 // Table index (in floats) of point [r][g][b]: ((r * 64 + g) * 64 + b) * 3.
 template <class V>
 typename V::I tableIndex(typename V::I r, typename V::I g, typename V::I b)
@@ -68,7 +76,11 @@ void applyRowsFor(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width,
     using F = typename V::F;
     using I = typename V::I;
     using M = typename V::M;
-    const typename V::Pixels pixels(makeLaneControls(lut));
+    const LaneControls controls = makeLaneControls(lut);
+    I channel[4];
+    for (int c = 0; c < 4; ++c)
+        channel[c] = V::broadcastLane(controls.channel[c]);
+    const I pack = V::broadcastLane(controls.pack);
 
     // The same float operations as the scalar kernel: (size - 1) × 1/255.
     const float scale = static_cast<float>(lut.size - 1) * 0.003921569f;
@@ -82,17 +94,17 @@ void applyRowsFor(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width,
     const I strideG = V::set1i(Lut3d::kMaxSize * 3);
     const I strideB = V::set1i(3);
     const float *table = &lut.table[0][0][0][0];
+    alignas(64) int32_t corner[4][V::kLanes];
 
     for (int y = 0; y < height; ++y) {
         const uint8_t *in = src + y * lineSize;
         uint8_t *out = dst + y * lineSize;
         int x = 0;
         for (; x + V::kLanes <= width; x += V::kLanes) {
-            I r, g, b, alpha;
-            pixels.template load<Step>(in + ptrdiff_t(x) * Step, r, g, b, alpha);
-            const F sr = V::mul(V::toFloat(r), vScale);
-            const F sg = V::mul(V::toFloat(g), vScale);
-            const F sb = V::mul(V::toFloat(b), vScale);
+            const I pixels = V::template loadPixels<Step>(in + ptrdiff_t(x) * Step);
+            const F sr = V::mul(V::toFloat(V::shuffleBytes(pixels, channel[0])), vScale);
+            const F sg = V::mul(V::toFloat(V::shuffleBytes(pixels, channel[1])), vScale);
+            const F sb = V::mul(V::toFloat(V::shuffleBytes(pixels, channel[2])), vScale);
             const I prevR = V::trunc(sr);
             const I prevG = V::trunc(sg);
             const I prevB = V::trunc(sb);
@@ -116,40 +128,44 @@ void applyRowsFor(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width,
             const M t3 = V::butNot(V::butNot(rg, gb), rb);
             const M t4 = V::butNot(bg, rg);
             const M t5 = V::butNot(V::butNot(br, rg), bg);
-            const M t12 = V::either(t1, t2);
-            const M t34 = V::either(t3, t4);
-            const M t14 = V::either(t1, t4);
-            const M t25 = V::either(t2, t5);
-            const M t23 = V::either(t2, t3);
-            const M t45 = V::either(t4, t5);
             // Fractions in the tetrahedron's axis order, and the steps to
             // its second corner (first axis) and third (first two axes).
-            const F d1 = V::select(t12, dr, V::select(t34, db, dg));
-            const F d2 = V::select(t14, dg, V::select(t25, db, dr));
-            const F d3 = V::select(t23, dg, V::select(t45, dr, db));
-            const I stepA = V::selecti(t12, stepR, V::selecti(t34, stepB, stepG));
-            const I stepB2 = V::selecti(t14, stepG, V::selecti(t25, stepB, stepR));
+            const M first = V::either(t1, t2);  // red first
+            const M blueFirst = V::either(t3, t4);
+            const M greenSecond = V::either(t1, t4);
+            const M blueSecond = V::either(t2, t5);
+            const F d1 = V::select(first, dr, V::select(blueFirst, db, dg));
+            const F d2 = V::select(greenSecond, dg, V::select(blueSecond, db, dr));
+            const F d3 = V::select(V::either(t2, t3), dg, V::select(V::either(t4, t5), dr, db));
+            const I stepA = V::selecti(first, stepR, V::selecti(blueFirst, stepB, stepG));
+            const I stepSecond = V::selecti(greenSecond, stepG, V::selecti(blueSecond, stepB, stepR));
             const I indexA = V::addi(base, stepA);
-            const I indexB = V::addi(indexA, stepB2);
-            const I index111 = V::addi(V::addi(base, stepR), V::addi(stepG, stepB));
+            V::store(corner[0], base);
+            V::store(corner[1], indexA);
+            V::store(corner[2], V::addi(indexA, stepSecond));
+            V::store(corner[3], V::addi(V::addi(base, stepR), V::addi(stepG, stepB)));
 
-            const F w0 = V::sub(one, d1);
-            const F w1 = V::sub(d1, d2);
-            const F w2 = V::sub(d2, d3);
-            const F w3 = d3;
-            I result[3];
-            for (int c = 0; c < 3; ++c) {
-                const float *component = table + c;
-                F v = V::mul(w0, V::gather(component, base));
-                v = V::add(v, V::mul(w1, V::gather(component, indexA)));
-                v = V::add(v, V::mul(w2, V::gather(component, indexB)));
-                v = V::add(v, V::mul(w3, V::gather(component, index111)));
-                // × 255, clipped with NaN going to 0 (max returns its second
-                // operand for NaN), truncated.
-                result[c] = V::trunc(V::min(V::max(V::mul(v, full), zero), full));
+            const F weight[4] = {V::sub(one, d1), V::sub(d1, d2), V::sub(d2, d3), d3};
+            F sum[3];
+            for (int k = 0; k < 4; ++k) {
+                F value[3];
+                V::loadCorners(table, corner[k], value);
+                for (int c = 0; c < 3; ++c) {
+                    const F term = V::mul(weight[k], value[c]);
+                    sum[c] = k == 0 ? term : V::add(sum[c], term);
+                }
             }
-            pixels.template store<Step>(out + ptrdiff_t(x) * Step, result[0], result[1],
-                                        result[2], alpha);
+            // × 255, clipped with NaN going to 0 (max returns its second
+            // operand for NaN), truncated; then packed as red | green << 8 |
+            // blue << 16 | alpha << 24 and moved to the pixel's positions.
+            I dwords = V::trunc(V::min(V::max(V::mul(sum[0], full), zero), full));
+            for (int c = 1; c < 3; ++c) {
+                const I byte = V::trunc(V::min(V::max(V::mul(sum[c], full), zero), full));
+                dwords = V::orBits(dwords, V::shiftLeft(byte, 8 * c));
+            }
+            if (Step == 4)
+                dwords = V::orBits(dwords, V::shiftLeft(V::shuffleBytes(pixels, channel[3]), 24));
+            V::template storePixels<Step>(out + ptrdiff_t(x) * Step, V::shuffleBytes(dwords, pack));
         }
         if (x < width)
             applyRowsScalar(lut, in + ptrdiff_t(x) * Step, out + ptrdiff_t(x) * Step, width - x,

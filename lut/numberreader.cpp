@@ -97,83 +97,55 @@ long readDigits(const char *&p, int base, bool negative)
 constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
-// Converts a plain decimal token ([sign] digits [. digits] [e [sign] digits])
-// when that needs one exact float operation: a mantissa of at most 2^24 and a
-// power of ten of at most 10^10 are both exact floats, so one IEEE division or
-// multiplication rounds correctly, as strtof() does. False when the token
-// needs the library.
-bool convertShortDecimal(const char *p, const char *end, float *value)
+// The common case read in one pass: [sign] digits [. digits] followed by
+// anything that cannot continue a number (not "e", "E", "x", "X"), with a
+// mantissa of at most 2^24 and at most 10 decimals after trailing zeros go.
+// A mantissa and a power of ten of at most 10^10 are both exact floats, so
+// one IEEE division rounds correctly, as strtof() does. Returns the end of
+// the number, or nullptr when the text needs the full rules.
+const char *scanShortDecimal(const char *p, float *value)
 {
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     uint64_t mantissa = 0;
-    int significant = 0;
-    int exponent10 = 0;
-    bool anyDigit = false;
-    bool afterDot = false;
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c == '.') {
-            afterDot = true;
-            continue;
-        }
-        if (!isDigit(c))
-            break;
-        anyDigit = true;
-        if (mantissa == 0 && c == '0') {
-            if (afterDot)
-                --exponent10;
-            continue;
-        }
-        if (++significant > 18)
-            return false;
-        mantissa = mantissa * 10 + uint64_t(c - '0');
-        if (afterDot)
-            --exponent10;
+    const char *digits = p;
+    while (isDigit(*p))
+        mantissa = mantissa * 10 + uint64_t(*p++ - '0');
+    int count = int(p - digits);
+    int decimals = 0;
+    if (*p == '.') {
+        const char *fraction = ++p;
+        while (isDigit(*p))
+            mantissa = mantissa * 10 + uint64_t(*p++ - '0');
+        decimals = int(p - fraction);
+        count += decimals;
     }
-    if (!anyDigit)
-        return false;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        const char *q = p + 1;
-        bool negativeExponent = false;
-        if (q < end && (*q == '+' || *q == '-'))
-            negativeExponent = *q++ == '-';
-        if (q < end && isDigit(*q)) {
-            int exponent = 0;
-            for (; q < end; ++q) {
-                if (exponent > 1000)
-                    return false;
-                exponent = exponent * 10 + (*q - '0');
-            }
-            exponent10 += negativeExponent ? -exponent : exponent;
-        }
-        // An "e" without digits is not part of the number strtof() reads.
-    }
+    // 19 digits cannot overflow 64 bits.
+    if (count == 0 || count > 19)
+        return nullptr;
+    const char next = *p;
+    if (next == 'e' || next == 'E' || next == 'x' || next == 'X')
+        return nullptr;
     if (mantissa == 0) {
         *value = negative ? -0.0f : 0.0f;
-        return true;
+        return p;
     }
-    while (exponent10 < 0 && mantissa % 10 == 0) {
+    while (decimals > 0 && mantissa % 10 == 0) {
         mantissa /= 10;
-        ++exponent10;
+        --decimals;
     }
-    if (mantissa > (uint64_t(1) << 24) || exponent10 < -10 || exponent10 > 10)
-        return false;
-    float result = float(mantissa);
-    if (exponent10 < 0)
-        result /= kPowersOfTen[-exponent10];
-    else
-        result *= kPowersOfTen[exponent10];
+    if (mantissa > (uint64_t(1) << 24) || decimals > 10)
+        return nullptr;
+    const float result = float(mantissa) / kPowersOfTen[decimals];
     *value = negative ? -result : result;
-    return true;
+    return p;
 }
 
 // The characters scanf's "%f" collects, starting at a non-blank character.
 // Returns the end of them, or nullptr when scanf reports a matching failure
-// before converting. *plainDecimal tells whether the token is a decimal
-// number (no "inf", "nan" or "0x").
-const char *collectFloat(const char *start, bool *plainDecimal)
+// before converting.
+const char *collectFloat(const char *start)
 {
     const char *p = start;
     int signLength = 0;
@@ -181,7 +153,6 @@ const char *collectFloat(const char *start, bool *plainDecimal)
         ++p;
         signLength = 1;
     }
-    *plainDecimal = false;
     if (toLowerC(*p) == 'n') {
         if (toLowerC(p[1]) != 'a' || toLowerC(p[2]) != 'n')
             return nullptr;
@@ -236,7 +207,6 @@ const char *collectFloat(const char *start, bool *plainDecimal)
     const long length = long(p - start);
     if (length == signLength || (hex && length == signLength + 2))
         return nullptr;
-    *plainDecimal = !hex;
     return p;
 }
 
@@ -249,12 +219,11 @@ const char *scanFloat(const char *text, float *value, bool *atEnd)
         *atEnd = *start == '\0';
     if (*start == '\0')
         return nullptr;
-    bool plainDecimal = false;
-    const char *end = collectFloat(start, &plainDecimal);
+    if (const char *end = scanShortDecimal(start, value))
+        return end;
+    const char *end = collectFloat(start);
     if (!end)
         return nullptr;
-    if (plainDecimal && convertShortDecimal(start, end, value))
-        return end;
     return convertWithLibrary(start, end, value) ? end : nullptr;
 }
 

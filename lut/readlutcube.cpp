@@ -3,6 +3,7 @@
 #include "lut/linereader.h"
 #include "lut/lut3d.h"
 #include "lut/numberreader.h"
+#include "lut/tablesize.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,17 +22,14 @@ Lut3d *readLutCube(const char *path)
         line = reader.next();
     if (!line)
         return nullptr;
-    const long size = lut::readLong(line + 12);
-    if (size < 2 || size > Lut3d::kMaxSize) {
-        std::printf("Too large or invalid 3D LUT size\n");
+    const int n = lut::readTableSize(line + 12);
+    if (n == 0)
         return nullptr;
-    }
     Lut3dPtr table(newLut3d());
     if (!table)
         return nullptr;
-    table->size = static_cast<int>(size);
+    table->size = n;
 
-    const int n = table->size;
     for (int b = 0; b < n; ++b) {
         for (int g = 0; g < n; ++g) {
             for (int r = 0; r < n; ++r) {

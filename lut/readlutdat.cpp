@@ -3,6 +3,7 @@
 #include "lut/linereader.h"
 #include "lut/lut3d.h"
 #include "lut/numberreader.h"
+#include "lut/tablesize.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ Lut3d *readLutDat(const char *path)
     lut::LineReader reader(path);
     if (!reader.isOpen())
         return nullptr;
-    long size = kDefaultSize;
+    int size = kDefaultSize;
 
     const char *line = reader.nextContent();
     if (!line) {
@@ -27,11 +28,9 @@ Lut3d *readLutDat(const char *path)
         return nullptr;
     }
     if (std::strncmp(line, "3DLUTSIZE ", 10) == 0) {
-        size = lut::readLong(line + 10);
-        if (size < 2 || size > Lut3d::kMaxSize) {
-            std::printf("Too large or invalid 3D LUT size\n");
+        size = lut::readTableSize(line + 10);
+        if (size == 0)
             return nullptr;
-        }
         line = reader.nextContent();
         if (!line) {
             std::printf("Unexpected EOF\n");
@@ -42,13 +41,12 @@ Lut3d *readLutDat(const char *path)
     Lut3dPtr table(newLut3d());
     if (!table)
         return nullptr;
-    table->size = static_cast<int>(size);
+    table->size = size;
 
-    const int n = table->size;
     bool first = true;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            for (int k = 0; k < n; ++k) {
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j) {
+            for (int k = 0; k < size; ++k) {
                 if (!first) {
                     line = reader.nextContent();
                     if (!line) {

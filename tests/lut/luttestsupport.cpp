@@ -1,5 +1,7 @@
 #include "luttestsupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,24 @@ ReadResult readCapturing(Reader reader, const std::string &path)
     result.lut.reset(reader(path.c_str()));
     result.output = capture.text();
     return result;
+}
+
+void expectReaderCases(Reader reader, const std::string &fileName,
+                       const std::vector<ReaderCase> &cases)
+{
+    TempFolder folder;
+    for (const ReaderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult result = readCapturing(reader, folder.write(fileName, c.text));
+        EXPECT_EQ(result.output, c.output);
+        ASSERT_EQ(result.lut != nullptr, c.size != 0);
+        if (!result.lut)
+            continue;
+        EXPECT_EQ(result.lut->size, c.size);
+        EXPECT_EQ(result.lut->step, 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(result.lut->channelMap[i], 0) << i;
+    }
 }
 
 std::string repeatLine(int count, const std::string &line)

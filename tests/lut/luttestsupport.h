@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace luttest {
 
@@ -51,6 +52,20 @@ struct ReadResult {
 };
 using Reader = Lut3d *(*)(const char *path);
 ReadResult readCapturing(Reader reader, const std::string &path);
+
+// One file a reader must accept (size > 0) or reject (size 0), with what it
+// must print.
+struct ReaderCase {
+    const char *name;
+    std::string text;
+    int size;
+    const char *output;
+};
+// Writes each case's text to a file of that name in a fresh folder, reads it
+// and checks the table's size and the output; an accepted table must leave
+// channelMap and step at 0.
+void expectReaderCases(Reader reader, const std::string &fileName,
+                       const std::vector<ReaderCase> &cases);
 
 // `count` copies of a value line.
 std::string repeatLine(int count, const std::string &line);

@@ -16,37 +16,22 @@ const std::string kHeader = "0 64 128 192 256 320 384 448 512 576 640 704 768 83
 
 TEST(ReadLut3dl, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    const struct {
-        const char *name;
-        std::string text;
-        bool accepted;
-        const char *output;
-    } cases[] = {
-        {"header and 17³ lines", kHeader + repeatLine(kPoints, "1 2 3\n"), true, ""},
+    luttest::expectReaderCases(readLut3dl, "look.3dl", {
+        {"header and 17³ lines", kHeader + repeatLine(kPoints, "1 2 3\n"), 17, ""},
         {"comments and blanks before the header", "# exported\n\n  \n" + kHeader + repeatLine(kPoints, "1 2 3\n"),
-         true, ""},
+         17, ""},
         {"blank and comment lines between values",
-         kHeader + repeatLine(100, "1 2 3\n") + "\n# x\n\t\n" + repeatLine(kPoints - 100, "1 2 3\n"), true, ""},
-        {"surplus lines never read", kHeader + repeatLine(kPoints, "1 2 3\n") + "LUT8\ngamma 1.0\n", true, ""},
+         kHeader + repeatLine(100, "1 2 3\n") + "\n# x\n\t\n" + repeatLine(kPoints - 100, "1 2 3\n"), 17, ""},
+        {"surplus lines never read", kHeader + repeatLine(kPoints, "1 2 3\n") + "LUT8\ngamma 1.0\n", 17, ""},
         {"CRLF line ends", "# x\r\n" + kHeader.substr(0, kHeader.size() - 1) + "\r\n" + repeatLine(kPoints, "1 2 3\r\n"),
-         true, ""},
-        {"empty file", "", false, "Unexpected EOF\n"},
-        {"only comments", "# a\n\n# b\n", false, "Unexpected EOF\n"},
-        {"one value line short", kHeader + repeatLine(kPoints - 1, "1 2 3\n"), false, "Unexpected EOF\n"},
+         17, ""},
+        {"empty file", "", 0, "Unexpected EOF\n"},
+        {"only comments", "# a\n\n# b\n", 0, "Unexpected EOF\n"},
+        {"one value line short", kHeader + repeatLine(kPoints - 1, "1 2 3\n"), 0, "Unexpected EOF\n"},
         {"value line with two numbers", kHeader + repeatLine(10, "1 2 3\n") + "1 2\n" + repeatLine(kPoints, "1 2 3\n"),
-         false, ""},
-        {"fractions are not integers", kHeader + repeatLine(kPoints, "0.5 0.5 0.5\n"), false, ""},
-    };
-    luttest::TempFolder folder;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto result = readCapturing(readLut3dl, folder.write("look.3dl", c.text));
-        EXPECT_EQ(result.output, c.output);
-        ASSERT_EQ(result.lut != nullptr, c.accepted);
-        if (result.lut) {
-            EXPECT_EQ(result.lut->size, 17);
-        }
-    }
+         0, ""},
+        {"fractions are not integers", kHeader + repeatLine(kPoints, "0.5 0.5 0.5\n"), 0, ""},
+    });
 }
 
 TEST(ReadLut3dl, DiscardsTheHeaderEvenWhenItHoldsThreeNumbersAndScalesBy4096)

@@ -15,12 +15,7 @@ const std::string kRow = "0.5 0.25 0.125\n";
 
 TEST(ReadLutCube, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    const struct {
-        const char *name;
-        std::string text;
-        int size; // 0: no table
-        const char *output;
-    } cases[] = {
+    luttest::expectReaderCases(readLutCube, "look.cube", {
         {"smallest table", "LUT_3D_SIZE 2\n" + repeatLine(8, kRow), 2, ""},
         {"size 1", "LUT_3D_SIZE 1\n" + repeatLine(8, kRow), 0, "Too large or invalid 3D LUT size\n"},
         {"size 65", "LUT_3D_SIZE 65\n" + repeatLine(8, kRow), 0, "Too large or invalid 3D LUT size\n"},
@@ -49,20 +44,7 @@ TEST(ReadLutCube, AcceptsOrRejectsWithTheDocumentedMessages)
          "LUT_3D_SIZE 2\n" + repeatLine(4, kRow) + "\n  \t\r\n# note\n   # indented\n" + repeatLine(4, kRow), 2, ""},
         {"CRLF line ends", "TITLE \"x\"\r\nLUT_3D_SIZE 2\r\n\r\n" + repeatLine(8, "0.5 0.25 0.125\r\n"), 2, ""},
         {"last line without line feed", "LUT_3D_SIZE 2\n" + repeatLine(7, kRow) + "1 1 1", 2, ""},
-    };
-    luttest::TempFolder folder;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto result = readCapturing(readLutCube, folder.write("look.cube", c.text));
-        EXPECT_EQ(result.output, c.output);
-        ASSERT_EQ(result.lut != nullptr, c.size != 0);
-        if (result.lut) {
-            EXPECT_EQ(result.lut->size, c.size);
-            EXPECT_EQ(result.lut->step, 0);
-            EXPECT_EQ(result.lut->channelMap[0] | result.lut->channelMap[1]
-                          | result.lut->channelMap[2] | result.lut->channelMap[3], 0);
-        }
-    }
+    });
 }
 
 TEST(ReadLutCube, MissingFileGivesNoTableAndNoMessage)

@@ -16,12 +16,7 @@ constexpr int kDefaultPoints = 33 * 33 * 33;
 
 TEST(ReadLutDat, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    const struct {
-        const char *name;
-        std::string text;
-        int size; // 0: no table
-        const char *output;
-    } cases[] = {
+    luttest::expectReaderCases(readLutDat, "look.dat", {
         {"size line", "3DLUTSIZE 2\n" + repeatLine(8, kRow), 2, ""},
         {"comments before the size line", "# x\n\n3DLUTSIZE 2\n" + repeatLine(8, kRow), 2, ""},
         {"hexadecimal size", "3DLUTSIZE 0x3\n" + repeatLine(27, kRow), 3, ""},
@@ -41,17 +36,7 @@ TEST(ReadLutDat, AcceptsOrRejectsWithTheDocumentedMessages)
         {"blank and comment lines between values",
          "3DLUTSIZE 2\n" + repeatLine(3, kRow) + "\n# x\n" + repeatLine(5, kRow), 2, ""},
         {"CRLF line ends", "3DLUTSIZE 2\r\n" + repeatLine(8, "0.5 0.25 2.5\r\n"), 2, ""},
-    };
-    luttest::TempFolder folder;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto result = readCapturing(readLutDat, folder.write("look.dat", c.text));
-        EXPECT_EQ(result.output, c.output);
-        ASSERT_EQ(result.lut != nullptr, c.size != 0);
-        if (result.lut) {
-            EXPECT_EQ(result.lut->size, c.size);
-        }
-    }
+    });
 }
 
 TEST(ReadLutDat, StoresValuesAsReadBlueFastest)

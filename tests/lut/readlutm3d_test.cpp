@@ -15,12 +15,7 @@ const std::string kRow = "51 102 204\n";
 
 TEST(ReadLutM3d, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    const struct {
-        const char *name;
-        std::string text;
-        int size; // 0: no table
-        const char *output;
-    } cases[] = {
+    luttest::expectReaderCases(readLutM3d, "look.m3d", {
         {"in 8, out 256", "in 8\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
         {"in 2 still gives size 2", "in 2\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
         {"in 1000 gives size 10", "in 1000\nout 256\nvalues r g b\n" + repeatLine(1000, kRow), 10, ""},
@@ -49,17 +44,7 @@ TEST(ReadLutM3d, AcceptsOrRejectsWithTheDocumentedMessages)
          "in 8\nout 256\nvalues r g b\n" + repeatLine(4, kRow) + "# x\n" + repeatLine(4, kRow), 0, ""},
         {"value line with two numbers", "in 8\nout 256\nvalues r g b\n" + repeatLine(7, kRow) + "1 2\n", 0, ""},
         {"CRLF line ends", "in 8\r\nout 256\r\nvalues r g b\r\n" + repeatLine(8, "51 102 204\r\n"), 2, ""},
-    };
-    luttest::TempFolder folder;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto result = readCapturing(readLutM3d, folder.write("look.m3d", c.text));
-        EXPECT_EQ(result.output, c.output);
-        ASSERT_EQ(result.lut != nullptr, c.size != 0);
-        if (result.lut) {
-            EXPECT_EQ(result.lut->size, c.size);
-        }
-    }
+    });
 }
 
 TEST(ReadLutM3d, OrderLettersPickEachOutputValue)
