@@ -12,14 +12,16 @@
 // "#RRGGBB"), bkimage (see SkinImage). Unknown attributes are ignored.
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include "setup/kit/skinimage.h"
 
+#include <QWidget>
+
 class CContainerUI;
 class QPainter;
-class QWidget;
 class SkinContext;
 
 class CControlUI
@@ -88,7 +90,9 @@ protected:
     void NeedParentUpdate();
 
     SkinContext *m_context = nullptr;
-    QWidget *m_widget = nullptr;
+    // Guarded: the window's widget tree may be torn down first (an owner
+    // window deletes the Qt windows it owns).
+    QPointer<QWidget> m_widget;
 
 private:
     CContainerUI *m_parent = nullptr;

@@ -16,18 +16,19 @@
 // latest when ShowModal runs, which then returns at once). The first close
 // wins; later ones do nothing.
 
+#include "setup/kit/kitwindowwidget.h"
 #include "setup/kit/windowmessages.h"
 
 #include <QHash>
 #include <atomic>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 class QEventLoop;
 class QTimer;
 class QWidget;
-class KitWindowWidget;
 
 class CWindowWnd
 {
@@ -96,7 +97,8 @@ private:
     bool InCaption(const QPoint &pos) const;
     void EnsureFirstShow();
 
-    KitWindowWidget *m_widget = nullptr;
+    // Guarded: an owner window deletes the Qt windows it owns with its own.
+    QPointer<KitWindowWidget> m_widget;
     CWindowWnd *m_owner = nullptr;
     QString m_title;
     QMargins m_caption;

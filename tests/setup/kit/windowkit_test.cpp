@@ -460,6 +460,22 @@ TEST_F(WindowKitTest, DraggingTheCaptionMovesTheWindow)
     EXPECT_EQ(window->pos(), before + QPoint(30, 20));
 }
 
+TEST_F(WindowKitTest, AnOwnedWindowCentresOnItsOwnerAndOutlivesItSafely)
+{
+    create();
+    w.GetWidget()->move(200, 100);
+    auto box = std::make_unique<TestWindow>();
+    ASSERT_TRUE(box->Create(&w, "box", 0, 0));
+    EXPECT_EQ(box->GetOwner(), &w);
+    box->CenterWindow();
+    EXPECT_EQ(box->GetWidget()->frameGeometry().center(), w.GetWidget()->frameGeometry().center());
+    // The owner's Qt window goes first and takes the owned one with it.
+    delete w.GetWidget();
+    EXPECT_EQ(box->GetWidget(), nullptr);
+    EXPECT_EQ(box->ShowModal(), -1);
+    box.reset();
+}
+
 class SkinOnlyWindow : public TestWindow
 {
 public:
