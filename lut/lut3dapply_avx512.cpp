@@ -5,8 +5,10 @@
 // GCC 12's AVX-512 intrinsics start many results from a deliberately
 // undefined vector ("__m512i __Y = __Y;"), which its own uninitialised-use
 // warnings then report wherever they are inlined into this file.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "lut/lut3dkernel.h"
 #include "lut/lut3dsimd.h"
