@@ -38,6 +38,19 @@ public:
     // tab, form feed, carriage return) or starting with "#" after them.
     static bool isBlankOrComment(const char *line);
 
+    // True when the line begins with `keyword` (exact case), as strncmp()
+    // with the keyword's length tells; cheaper for the one-character
+    // mismatch of almost every line.
+    template <size_t N>
+    static bool startsWith(const char *line, const char (&keyword)[N])
+    {
+        for (size_t i = 0; i + 1 < N; ++i) {
+            if (line[i] != keyword[i])
+                return false;
+        }
+        return true;
+    }
+
 private:
     void fill();
 

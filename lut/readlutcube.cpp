@@ -6,7 +6,6 @@
 #include "lut/tablesize.h"
 
 #include <cstdio>
-#include <cstring>
 
 Lut3d *readLutCube(const char *path)
 {
@@ -18,7 +17,7 @@ Lut3d *readLutCube(const char *path)
 
     // Everything before the size line is skipped unread, DOMAIN lines too.
     const char *line = reader.next();
-    while (line && std::strncmp(line, "LUT_3D_SIZE ", 12) != 0)
+    while (line && !lut::LineReader::startsWith(line, "LUT_3D_SIZE "))
         line = reader.next();
     if (!line)
         return nullptr;
@@ -40,11 +39,11 @@ Lut3d *readLutCube(const char *path)
                         std::printf("Unexpected EOF\n");
                         return nullptr;
                     }
-                    if (std::strncmp(line, "DOMAIN_", 7) == 0) {
+                    if (lut::LineReader::startsWith(line, "DOMAIN_")) {
                         float *target = nullptr;
-                        if (std::strncmp(line + 7, "MIN ", 4) == 0)
+                        if (lut::LineReader::startsWith(line + 7, "MIN "))
                             target = domainMin;
-                        else if (std::strncmp(line + 7, "MAX ", 4) == 0)
+                        else if (lut::LineReader::startsWith(line + 7, "MAX "))
                             target = domainMax;
                         else
                             return nullptr;

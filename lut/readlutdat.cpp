@@ -6,7 +6,6 @@
 #include "lut/tablesize.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -27,7 +26,7 @@ Lut3d *readLutDat(const char *path)
         std::printf("Unexpected EOF\n");
         return nullptr;
     }
-    if (std::strncmp(line, "3DLUTSIZE ", 10) == 0) {
+    if (lut::LineReader::startsWith(line, "3DLUTSIZE ")) {
         size = lut::readTableSize(line + 10);
         if (size == 0)
             return nullptr;

@@ -5,7 +5,6 @@
 #include "lut/numberreader.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -49,11 +48,11 @@ Lut3d *readLutM3d(const char *path)
     }
     // "in" is tested first, so any line starting with those letters sets it.
     while (line) {
-        if (std::strncmp(line, "in", 2) == 0) {
+        if (lut::LineReader::startsWith(line, "in")) {
             in = lut::readLong(line + 2);
-        } else if (std::strncmp(line, "out", 3) == 0) {
+        } else if (lut::LineReader::startsWith(line, "out")) {
             out = lut::readLong(line + 3);
-        } else if (std::strncmp(line, "values", 6) == 0) {
+        } else if (lut::LineReader::startsWith(line, "values")) {
             readOrder(line + 6, order);
             break;
         }
