@@ -59,7 +59,7 @@ std::string cubeText(int size)
             for (int r = 0; r < size; ++r) {
                 curvedPoint(size, r, g, b, v);
                 std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", double(v[0]), double(v[1]),
-                              double(v[2]));
+                    double(v[2]));
                 text += line;
             }
     return text;
@@ -124,7 +124,7 @@ const KernelInput &kernelInput()
         in.lut->step = 3;
         in.expected.resize(in.image.total() * 3);
         oracle::apply(*in.lut, in.image.data, in.expected.data(), in.image.cols, in.image.rows,
-                      in.image.cols * 3);
+            in.image.cols * 3);
         return in;
     }();
     return input;
@@ -149,18 +149,19 @@ void BM_Kernel(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        lut::lutApplyRgbWith(in.lut.get(), in.image.data, out.data(), cols, rows, cols * 3, options);
+        lut::lutApplyRgbWith(
+            in.lut.get(), in.image.data, out.data(), cols, rows, cols * 3, options);
         benchmark::ClobberMemory();
     }
     state.SetLabel(lut::kernelVariantName(variant));
-    state.counters["px/s"] = benchmark::Counter(double(in.image.total()) * double(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["px/s"] = benchmark::Counter(
+        double(in.image.total()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void kernelArguments(benchmark::internal::Benchmark *b)
 {
     for (auto v : {lut::KernelVariant::Scalar, lut::KernelVariant::Avx2, lut::KernelVariant::Avx512,
-                   lut::KernelVariant::Automatic})
+             lut::KernelVariant::Automatic})
         for (int threads : {1, 8})
             b->Args({long(v), threads});
 }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const Lut3dPtr lut(newLut3d());
     const int points = 2 + data[0] % 63;
     const bool rawBits = (data[1] & 0x80) == 0;
-    static const uint8_t kLayouts[4][5] = {
-        {3, 0, 1, 2, 3}, {3, 2, 1, 0, 3}, {4, 0, 1, 2, 3}, {4, 3, 0, 2, 1}};
+    static const uint8_t kLayouts[4][5]
+        = {{3, 0, 1, 2, 3}, {3, 2, 1, 0, 3}, {4, 0, 1, 2, 3}, {4, 3, 0, 2, 1}};
     const uint8_t *layout = kLayouts[data[1] % 4];
     const int width = 1 + data[2] % 70;
     const int height = 1 + data[3] % 5;

@@ -13,8 +13,8 @@ namespace {
 
 [[noreturn]] void mismatch(const char *what, const std::string &text)
 {
-    std::fprintf(stderr, "number reader differs from the C library (%s) on \"%s\"\n", what,
-                 text.c_str());
+    std::fprintf(
+        stderr, "number reader differs from the C library (%s) on \"%s\"\n", what, text.c_str());
     std::abort();
 }
 
@@ -28,8 +28,8 @@ bool sameBits(float a, float b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // A C string: the input up to its first NUL.
-    const std::string text(reinterpret_cast<const char *>(data),
-                           strnlen(reinterpret_cast<const char *>(data), size));
+    const std::string text(
+        reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), size));
     const char *s = text.c_str();
 
     float expected = -7.0f;
@@ -46,12 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     float floatsExpected[3] = {-7, -7, -7}, floats[3] = {-7, -7, -7};
-    const int floatCount =
-        std::sscanf(s, "%f %f %f", &floatsExpected[0], &floatsExpected[1], &floatsExpected[2]);
+    const int floatCount
+        = std::sscanf(s, "%f %f %f", &floatsExpected[0], &floatsExpected[1], &floatsExpected[2]);
     if (lut::scanFloats(s, floats, 3) != floatCount)
         mismatch("%f %f %f count", text);
     int intsExpected[3] = {-7, -7, -7}, ints[3] = {-7, -7, -7};
-    const int intCount = std::sscanf(s, "%d %d %d", &intsExpected[0], &intsExpected[1], &intsExpected[2]);
+    const int intCount
+        = std::sscanf(s, "%d %d %d", &intsExpected[0], &intsExpected[1], &intsExpected[2]);
     if (lut::scanInts(s, ints, 3) != intCount)
         mismatch("%d %d %d count", text);
     for (int i = 0; i < 3; ++i) {

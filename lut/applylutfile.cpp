@@ -70,8 +70,8 @@ cv::Mat applyLutFile(cv::Mat image, const char *path)
         table->channelMap[3] = 3;
         table->step = 3;
         cv::Mat result(source.rows, source.cols, CV_8UC3);
-        lutApplyRgb(table.get(), source.data, result.data, source.cols, source.rows,
-                    source.cols * 3);
+        lutApplyRgb(
+            table.get(), source.data, result.data, source.cols, source.rows, source.cols * 3);
         return result;
     } catch (const std::bad_alloc &) {
     } catch (const cv::Exception &) {

@@ -22,8 +22,8 @@ constexpr long kMinPixelsPerThread = 32768;
 // >= d3 are the fractions in the order the tetrahedron takes the axes, cA
 // the corner one step along the first axis and cB one step along the first
 // two.
-LutColor combine(float d1, float d2, float d3, const float *c000, const float *cA,
-                 const float *cB, const float *c111)
+LutColor combine(float d1, float d2, float d3, const float *c000, const float *cA, const float *cB,
+    const float *c111)
 {
     const float w0 = 1.0f - d1;
     const float w1 = d1 - d2;
@@ -121,16 +121,16 @@ LutColor lutInterpolate(const Lut3d *lut, LutColor s)
     return combine(dg, dr, db, c000, t[prevR][nextG][prevB], t[nextR][nextG][prevB], c111);
 }
 
-int lutApplyRgb(const Lut3d *lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                int lineSize)
+int lutApplyRgb(
+    const Lut3d *lut, const uint8_t *src, uint8_t *dst, int width, int height, int lineSize)
 {
     return lut::lutApplyRgbWith(lut, src, dst, width, height, lineSize, lut::ApplyOptions());
 }
 
 namespace lut {
 
-void applyRowsScalar(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                     ptrdiff_t lineSize)
+void applyRowsScalar(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize)
 {
     const float scale = static_cast<float>(lut.size - 1) * kByteToUnit;
     const int step = lut.step;
@@ -141,8 +141,8 @@ void applyRowsScalar(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int wid
         const uint8_t *in = src + y * lineSize;
         uint8_t *out = dst + y * lineSize;
         for (ptrdiff_t x = 0; x < rowBytes; x += step) {
-            const LutColor s = {in[x + map[0]] * scale, in[x + map[1]] * scale,
-                                in[x + map[2]] * scale};
+            const LutColor s
+                = {in[x + map[0]] * scale, in[x + map[1]] * scale, in[x + map[2]] * scale};
             const LutColor v = lutInterpolate(&lut, s);
             out[x + map[0]] = outputByte(v.r);
             out[x + map[1]] = outputByte(v.g);
@@ -211,7 +211,7 @@ const char *kernelVariantName(KernelVariant variant)
 }
 
 int lutApplyRgbWith(const Lut3d *lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                    int lineSize, const ApplyOptions &options)
+    int lineSize, const ApplyOptions &options)
 {
     if (!lut || !src || !dst || width <= 0 || height <= 0 || lut->step <= 0)
         return 0;
@@ -222,7 +222,8 @@ int lutApplyRgbWith(const Lut3d *lut, const uint8_t *src, uint8_t *dst, int widt
     // The fast paths change the order in which pixels are read and written,
     // which only matters when pixels, rows or the two buffers overlap: such
     // calls are mapped pixel by pixel in order.
-    if (!isSimdLayout(*lut) || lineSize < rowBytes || (src != dst && buffersOverlap(src, dst, span))) {
+    if (!isSimdLayout(*lut) || lineSize < rowBytes
+        || (src != dst && buffersOverlap(src, dst, span))) {
         applyRowsScalar(*lut, src, dst, width, height, lineSize);
         return 0;
     }
@@ -244,8 +245,8 @@ int lutApplyRgbWith(const Lut3d *lut, const uint8_t *src, uint8_t *dst, int widt
         uint8_t *bandDst = dst + ptrdiff_t(y0) * lineSize;
         if (band + 1 < threads) {
             try {
-                workers.emplace_back(kernel, std::cref(*lut), bandSrc, bandDst, width, rows,
-                                     ptrdiff_t(lineSize));
+                workers.emplace_back(
+                    kernel, std::cref(*lut), bandSrc, bandDst, width, rows, ptrdiff_t(lineSize));
                 continue;
             } catch (const std::system_error &) {
                 // No thread to be had: map this band here instead.

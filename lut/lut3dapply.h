@@ -34,5 +34,5 @@ LutColor lutInterpolate(const Lut3d *lut, LutColor s);
 //
 // Large images are split into bands of rows mapped on all cores; the call
 // returns when every row is done.
-int lutApplyRgb(const Lut3d *lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                int lineSize);
+int lutApplyRgb(
+    const Lut3d *lut, const uint8_t *src, uint8_t *dst, int width, int height, int lineSize);

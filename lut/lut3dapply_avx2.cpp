@@ -43,7 +43,8 @@ struct Avx2 {
 
     static I broadcastLane(const uint8_t (&bytes)[16])
     {
-        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
+        return _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)));
     }
     static I shuffleBytes(I v, I control) { return _mm256_shuffle_epi8(v, control); }
 
@@ -56,8 +57,8 @@ struct Avx2 {
         // 24 bytes; the upper lane starts at byte 12 (dword 3).
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + 16));
-        return _mm256_permutevar8x32_epi32(_mm256_set_m128i(high, low),
-                                           _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+        return _mm256_permutevar8x32_epi32(
+            _mm256_set_m128i(high, low), _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
     }
 
     // Writes 8 pixels given as 12 (Step 3) or 16 bytes at the start of each lane.
@@ -68,33 +69,41 @@ struct Avx2 {
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), bytes);
             return;
         }
-        const I packed = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        const I packed
+            = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm256_castsi256_si128(packed));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(p + 16), _mm256_extracti128_si256(packed, 1));
     }
 
-    // The red, green and blue of the 8 table points at `index`.
-    static void loadCorners(const float *table, const int32_t *index, F value[3])
+    // Lane j of row k holds point index[4 j + k] as (red, green, blue, unused).
+    [[gnu::always_inline]] static F row(const float *table, const int32_t *index, int k)
     {
-        // Lane j of row[k] holds pixel 4 j + k as (red, green, blue, unused).
-        F row[4];
-        for (int k = 0; k < 4; ++k)
-            row[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(table + index[k])),
-                                          _mm_loadu_ps(table + index[4 + k]), 1);
-        const F rg01 = _mm256_unpacklo_ps(row[0], row[1]);
-        const F rg23 = _mm256_unpacklo_ps(row[2], row[3]);
-        const F b01 = _mm256_unpackhi_ps(row[0], row[1]);
-        const F b23 = _mm256_unpackhi_ps(row[2], row[3]);
-        value[0] = _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0));
-        value[1] = _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2));
-        value[2] = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(table + index[k])),
+            _mm_loadu_ps(table + index[4 + k]), 1);
+    }
+
+    // The red, green and blue of the 8 table points at `index`.
+    [[gnu::always_inline]] static void loadCorners(
+        const float *table, const int32_t *index, F &red, F &green, F &blue)
+    {
+        const F row0 = row(table, index, 0);
+        const F row1 = row(table, index, 1);
+        const F row2 = row(table, index, 2);
+        const F row3 = row(table, index, 3);
+        const F rg01 = _mm256_unpacklo_ps(row0, row1);
+        const F rg23 = _mm256_unpacklo_ps(row2, row3);
+        const F b01 = _mm256_unpackhi_ps(row0, row1);
+        const F b23 = _mm256_unpackhi_ps(row2, row3);
+        red = _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0));
+        green = _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2));
+        blue = _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0));
     }
 };
 
 } // namespace
 
-void applyRowsAvx2(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                   ptrdiff_t lineSize)
+void applyRowsAvx2(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize)
 {
     applyRowsSimd<Avx2>(lut, src, dst, width, height, lineSize);
 }

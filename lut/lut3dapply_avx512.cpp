@@ -79,24 +79,30 @@ struct Avx512 {
         _mm512_mask_storeu_epi8(p, kBytes48, packed);
     }
 
-    // The red, green and blue of the 16 table points at `index`.
-    static void loadCorners(const float *table, const int32_t *index, F value[3])
+    // Lane j of row k holds point index[4 j + k] as (red, green, blue, unused).
+    [[gnu::always_inline]] static F row(const float *table, const int32_t *index, int k)
     {
-        // Lane j of row[k] holds pixel 4 j + k as (red, green, blue, unused).
-        F row[4];
-        for (int k = 0; k < 4; ++k) {
-            F v = _mm512_castps128_ps512(_mm_loadu_ps(table + index[k]));
-            v = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[4 + k]), 1);
-            v = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[8 + k]), 2);
-            row[k] = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[12 + k]), 3);
-        }
-        const F rg01 = _mm512_unpacklo_ps(row[0], row[1]);
-        const F rg23 = _mm512_unpacklo_ps(row[2], row[3]);
-        const F b01 = _mm512_unpackhi_ps(row[0], row[1]);
-        const F b23 = _mm512_unpackhi_ps(row[2], row[3]);
-        value[0] = _mm512_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0));
-        value[1] = _mm512_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2));
-        value[2] = _mm512_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0));
+        const F v = _mm512_castps128_ps512(_mm_loadu_ps(table + index[k]));
+        const F v01 = _mm512_insertf32x4(v, _mm_loadu_ps(table + index[4 + k]), 1);
+        const F v012 = _mm512_insertf32x4(v01, _mm_loadu_ps(table + index[8 + k]), 2);
+        return _mm512_insertf32x4(v012, _mm_loadu_ps(table + index[12 + k]), 3);
+    }
+
+    // The red, green and blue of the 16 table points at `index`.
+    [[gnu::always_inline]] static void loadCorners(
+        const float *table, const int32_t *index, F &red, F &green, F &blue)
+    {
+        const F row0 = row(table, index, 0);
+        const F row1 = row(table, index, 1);
+        const F row2 = row(table, index, 2);
+        const F row3 = row(table, index, 3);
+        const F rg01 = _mm512_unpacklo_ps(row0, row1);
+        const F rg23 = _mm512_unpacklo_ps(row2, row3);
+        const F b01 = _mm512_unpackhi_ps(row0, row1);
+        const F b23 = _mm512_unpackhi_ps(row2, row3);
+        red = _mm512_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0));
+        green = _mm512_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2));
+        blue = _mm512_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0));
     }
 
 private:
@@ -105,8 +111,8 @@ private:
 
 } // namespace
 
-void applyRowsAvx512(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                     ptrdiff_t lineSize)
+void applyRowsAvx512(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize)
 {
     applyRowsSimd<Avx512>(lut, src, dst, width, height, lineSize);
 }

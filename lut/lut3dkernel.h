@@ -35,21 +35,21 @@ struct ApplyOptions {
 
 // lutApplyRgb() with a chosen variant and thread count.
 int lutApplyRgbWith(const Lut3d *lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                    int lineSize, const ApplyOptions &options);
+    int lineSize, const ApplyOptions &options);
 
 // One implementation: maps `height` rows starting at src/dst. The SIMD ones
 // need a pixel layout that isSimdLayout() accepts.
-using RowsKernel = void (*)(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width,
-                            int height, ptrdiff_t lineSize);
+using RowsKernel = void (*)(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize);
 
 // The SIMD variants map the pixels left over at the end of a row with the
 // scalar one.
-void applyRowsScalar(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                     ptrdiff_t lineSize);
-void applyRowsAvx2(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                   ptrdiff_t lineSize);
-void applyRowsAvx512(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                     ptrdiff_t lineSize);
+void applyRowsScalar(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize);
+void applyRowsAvx2(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize);
+void applyRowsAvx512(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize);
 
 // The layouts the SIMD variants handle: 3 or 4 bytes per pixel, red, green,
 // blue (and with 4 bytes alpha) at distinct positions inside the pixel.

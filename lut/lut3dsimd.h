@@ -58,7 +58,7 @@ static LaneControls makeLaneControls(const Lut3d &lut)
 // for the last point of the table is the record's `size` field. The fourth
 // value is never used.
 static_assert(offsetof(Lut3d, size) == offsetof(Lut3d, table) + sizeof(Lut3d::table),
-              "a 16-byte load at the last table point must stay inside the record");
+    "a 16-byte load at the last table point must stay inside the record");
 
 // Table index (in floats) of point [r][g][b]: ((r * 64 + g) * 64 + b) * 3.
 template <class V>
@@ -70,8 +70,8 @@ typename V::I tableIndex(typename V::I r, typename V::I g, typename V::I b)
 }
 
 template <class V, int Step>
-void applyRowsFor(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                  ptrdiff_t lineSize)
+void applyRowsFor(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize)
 {
     using F = typename V::F;
     using I = typename V::I;
@@ -130,7 +130,7 @@ void applyRowsFor(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width,
             const M t5 = V::butNot(V::butNot(br, rg), bg);
             // Fractions in the tetrahedron's axis order, and the steps to
             // its second corner (first axis) and third (first two axes).
-            const M first = V::either(t1, t2);  // red first
+            const M first = V::either(t1, t2); // red first
             const M blueFirst = V::either(t3, t4);
             const M greenSecond = V::either(t1, t4);
             const M blueSecond = V::either(t2, t5);
@@ -138,45 +138,54 @@ void applyRowsFor(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width,
             const F d2 = V::select(greenSecond, dg, V::select(blueSecond, db, dr));
             const F d3 = V::select(V::either(t2, t3), dg, V::select(V::either(t4, t5), dr, db));
             const I stepA = V::selecti(first, stepR, V::selecti(blueFirst, stepB, stepG));
-            const I stepSecond = V::selecti(greenSecond, stepG, V::selecti(blueSecond, stepB, stepR));
+            const I stepSecond
+                = V::selecti(greenSecond, stepG, V::selecti(blueSecond, stepB, stepR));
             const I indexA = V::addi(base, stepA);
             V::store(corner[0], base);
             V::store(corner[1], indexA);
             V::store(corner[2], V::addi(indexA, stepSecond));
             V::store(corner[3], V::addi(V::addi(base, stepR), V::addi(stepG, stepB)));
 
-            const F weight[4] = {V::sub(one, d1), V::sub(d1, d2), V::sub(d2, d3), d3};
-            F sum[3];
-            for (int k = 0; k < 4; ++k) {
-                F value[3];
-                V::loadCorners(table, corner[k], value);
-                for (int c = 0; c < 3; ++c) {
-                    const F term = V::mul(weight[k], value[c]);
-                    sum[c] = k == 0 ? term : V::add(sum[c], term);
-                }
-            }
+            // ((w0·c000 + w1·cA) + w2·cB) + w3·c111 per component.
+            const F w0 = V::sub(one, d1);
+            const F w1 = V::sub(d1, d2);
+            const F w2 = V::sub(d2, d3);
+            F sumR, sumG, sumB;
+            V::loadCorners(table, corner[0], sumR, sumG, sumB);
+            sumR = V::mul(w0, sumR);
+            sumG = V::mul(w0, sumG);
+            sumB = V::mul(w0, sumB);
+            const auto addCorner = [&](const int32_t *index, F weight) {
+                F red, green, blue;
+                V::loadCorners(table, index, red, green, blue);
+                sumR = V::add(sumR, V::mul(weight, red));
+                sumG = V::add(sumG, V::mul(weight, green));
+                sumB = V::add(sumB, V::mul(weight, blue));
+            };
+            addCorner(corner[1], w1);
+            addCorner(corner[2], w2);
+            addCorner(corner[3], d3);
             // × 255, clipped with NaN going to 0 (max returns its second
             // operand for NaN), truncated; then packed as red | green << 8 |
             // blue << 16 | alpha << 24 and moved to the pixel's positions.
-            I dwords = V::trunc(V::min(V::max(V::mul(sum[0], full), zero), full));
-            for (int c = 1; c < 3; ++c) {
-                const I byte = V::trunc(V::min(V::max(V::mul(sum[c], full), zero), full));
-                dwords = V::orBits(dwords, V::shiftLeft(byte, 8 * c));
-            }
+            const auto toByte
+                = [&](F v) { return V::trunc(V::min(V::max(V::mul(v, full), zero), full)); };
+            I dwords = V::orBits(toByte(sumR), V::shiftLeft(toByte(sumG), 8));
+            dwords = V::orBits(dwords, V::shiftLeft(toByte(sumB), 16));
             if (Step == 4)
                 dwords = V::orBits(dwords, V::shiftLeft(V::shuffleBytes(pixels, channel[3]), 24));
             V::template storePixels<Step>(out + ptrdiff_t(x) * Step, V::shuffleBytes(dwords, pack));
         }
         if (x < width)
-            applyRowsScalar(lut, in + ptrdiff_t(x) * Step, out + ptrdiff_t(x) * Step, width - x,
-                            1, lineSize);
+            applyRowsScalar(
+                lut, in + ptrdiff_t(x) * Step, out + ptrdiff_t(x) * Step, width - x, 1, lineSize);
     }
 }
 
 // Needs isSimdLayout(lut).
 template <class V>
-void applyRowsSimd(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-                   ptrdiff_t lineSize)
+void applyRowsSimd(
+    const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, ptrdiff_t lineSize)
 {
     if (lut.step == 3)
         applyRowsFor<V, 3>(lut, src, dst, width, height, lineSize);

@@ -94,8 +94,8 @@ long readDigits(const char *&p, int base, bool negative)
     return static_cast<long>(magnitude);
 }
 
-constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                  1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr float kPowersOfTen[]
+    = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // The common case read in one pass: [sign] digits [. digits] followed by
 // anything that cannot continue a number (not "e", "E", "x", "X"), with a

@@ -66,9 +66,8 @@ protected:
     void SetUp() override
     {
         const int size = 25;
-        const std::string text = luttest::cubeText(size, [](int r, int g, int b) {
-            return luttest::curvedPoint(size, r, g, b);
-        });
+        const std::string text = luttest::cubeText(
+            size, [](int r, int g, int b) { return luttest::curvedPoint(size, r, g, b); });
         m_cube = m_folder.write("look.cube", text);
         m_upperCube = m_folder.write("look.CUBE", text);
     }
@@ -106,9 +105,15 @@ TEST_F(ApplyLutFile, PicksTheReaderByTheExtensionIgnoringCase)
         const char *name;
         std::string text;
     } cases[] = {
-        {"look.cube", size2},  {"look.CUBE", size2},     {"look.Cube", size2},
-        {"look.dat", size2Dat}, {"look.DAT", size2Dat},  {"look.3dl", threeDl},
-        {"look.3DL", threeDl},  {"look.m3d", m3d},       {"look.M3D", m3d},
+        {"look.cube", size2},
+        {"look.CUBE", size2},
+        {"look.Cube", size2},
+        {"look.dat", size2Dat},
+        {"look.DAT", size2Dat},
+        {"look.3dl", threeDl},
+        {"look.3DL", threeDl},
+        {"look.m3d", m3d},
+        {"look.M3D", m3d},
         {"my.folder.v2/look.cube", size2},
     };
     const cv::Mat image = photo(4, 5);
@@ -146,8 +151,10 @@ TEST_F(ApplyLutFile, ReturnsAnUnchangedCopyWithTheDocumentedMessages)
         {"null path", "", true, ""},
         {"no dot anywhere", "looks/look", false, "Unable to guess the format from the extension\n"},
         {"dot only in a folder name", noDotInName, false, "Unrecognized '.d/look' file type\n"},
-        {"unknown extension", m_folder.path() + "/look.png", false, "Unrecognized '.png' file type\n"},
-        {"longer extension", m_folder.path() + "/look.cubes", false, "Unrecognized '.cubes' file type\n"},
+        {"unknown extension", m_folder.path() + "/look.png", false,
+            "Unrecognized '.png' file type\n"},
+        {"longer extension", m_folder.path() + "/look.cubes", false,
+            "Unrecognized '.cubes' file type\n"},
         {"empty extension", m_folder.path() + "/look.", false, "Unrecognized '.' file type\n"},
         {"missing file", m_folder.path() + "/missing.cube", false, ""},
         {"malformed file", bad, false, "Too large or invalid 3D LUT size\n"},

@@ -79,7 +79,8 @@ TEST(LineReader, SkipsBlankAndCommentLinesOnRequest)
 {
     luttest::TempFolder folder;
     lut::LineReader reader(
-        folder.write("c.txt", "# comment\n \t\v\f\r\n   # indented comment\n1 2 3\n\n#\nx#\n").c_str());
+        folder.write("c.txt", "# comment\n \t\v\f\r\n   # indented comment\n1 2 3\n\n#\nx#\n")
+            .c_str());
     ASSERT_TRUE(reader.isOpen());
     EXPECT_STREQ(reader.nextContent(), "1 2 3\n");
     EXPECT_STREQ(reader.nextContent(), "x#\n");

@@ -61,8 +61,7 @@ protected:
     // Maps with the variant under test; dst starts as a copy of src unless
     // `fill` says otherwise.
     std::vector<uint8_t> map(const Lut3d &lut, const std::vector<uint8_t> &src, int width,
-                             int height, int lineSize, int threads = 1, bool inPlace = false,
-                             int fill = -1) const
+        int height, int lineSize, int threads = 1, bool inPlace = false, int fill = -1) const
     {
         std::vector<uint8_t> dst = src;
         if (fill >= 0)
@@ -71,12 +70,13 @@ protected:
         options.variant = GetParam();
         options.maxThreads = threads;
         const uint8_t *from = inPlace ? dst.data() : src.data();
-        EXPECT_EQ(lut::lutApplyRgbWith(&lut, from, dst.data(), width, height, lineSize, options), 0);
+        EXPECT_EQ(
+            lut::lutApplyRgbWith(&lut, from, dst.data(), width, height, lineSize, options), 0);
         return dst;
     }
 
     static std::vector<uint8_t> oracleMap(const Lut3d &lut, const std::vector<uint8_t> &src,
-                                          int width, int height, int lineSize, int fill = -1)
+        int width, int height, int lineSize, int fill = -1)
     {
         std::vector<uint8_t> dst = src;
         if (fill >= 0)
@@ -87,8 +87,8 @@ protected:
 };
 
 // One pixel at a time through the kernel, RGB order.
-std::vector<uint8_t> mapPixel(const Lut3d &table, KernelVariant variant, uint8_t r, uint8_t g,
-                              uint8_t b)
+std::vector<uint8_t> mapPixel(
+    const Lut3d &table, KernelVariant variant, uint8_t r, uint8_t g, uint8_t b)
 {
     Lut3dPtr lut(newLut3d());
     std::memcpy(lut.get(), &table, sizeof(Lut3d));
@@ -110,9 +110,8 @@ TEST_P(KernelVariantTest, MatchesTheOracleOnEveryInputValue)
 {
     const Layout layouts[] = {kRgb, kBgr, kRgba, kArgb};
     for (int size : {2, 3, 17, 25, 33, 64}) {
-        const Lut3dPtr lut = makeTable(size, [size](int r, int g, int b) {
-            return luttest::curvedPoint(size, r, g, b);
-        });
+        const Lut3dPtr lut = makeTable(
+            size, [size](int r, int g, int b) { return luttest::curvedPoint(size, r, g, b); });
         for (const Layout &layout : layouts) {
             SCOPED_TRACE(std::string(layout.name) + " size " + std::to_string(size));
             setLayout(*lut, layout);
@@ -130,7 +129,8 @@ TEST_P(KernelVariantTest, MatchesTheOracleOnEveryInputValue)
 
 TEST_P(KernelVariantTest, EveryRowWidthLeavesPaddingAlone)
 {
-    const Lut3dPtr lut = makeTable(9, [](int r, int g, int b) { return luttest::curvedPoint(9, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(9, [](int r, int g, int b) { return luttest::curvedPoint(9, r, g, b); });
     for (const Layout &layout : {kRgb, kRgba}) {
         setLayout(*lut, layout);
         for (int width = 1; width <= 40; ++width) {
@@ -139,14 +139,15 @@ TEST_P(KernelVariantTest, EveryRowWidthLeavesPaddingAlone)
             const int lineSize = width * layout.step + pad;
             const auto src = patternImage(width, height, layout.step, pad);
             EXPECT_TRUE(map(*lut, src, width, height, lineSize, 1, false, 0xEE)
-                        == oracleMap(*lut, src, width, height, lineSize, 0xEE));
+                == oracleMap(*lut, src, width, height, lineSize, 0xEE));
         }
     }
 }
 
 TEST_P(KernelVariantTest, OnePixelImage)
 {
-    const Lut3dPtr lut = makeTable(5, [](int r, int g, int b) { return luttest::curvedPoint(5, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(5, [](int r, int g, int b) { return luttest::curvedPoint(5, r, g, b); });
     setLayout(*lut, kRgb);
     const std::vector<uint8_t> src = {200, 30, 120};
     EXPECT_EQ(map(*lut, src, 1, 1, 3), oracleMap(*lut, src, 1, 1, 3));
@@ -168,7 +169,8 @@ TEST_P(KernelVariantTest, AlphaComesFromTheSource)
 
 TEST_P(KernelVariantTest, SplitsTheImageIntoBandsWithoutChangingIt)
 {
-    const Lut3dPtr lut = makeTable(33, [](int r, int g, int b) { return luttest::curvedPoint(33, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(33, [](int r, int g, int b) { return luttest::curvedPoint(33, r, g, b); });
     setLayout(*lut, kBgr);
     const int width = 999, height = 301, lineSize = width * 3 + 1;
     const auto src = patternImage(width, height, 3, 1);
@@ -190,13 +192,20 @@ TEST_P(KernelVariantTest, TellsEveryTetrahedronApart)
     const Lut3dPtr lut = makeTable(2, [](int r, int g, int b) {
         const int code = r * 4 + g * 2 + b;
         switch (code) {
-        case 4: return Point{0.5f, 0, 0}; // c100
-        case 2: return Point{0, 0.5f, 0}; // c010
-        case 1: return Point{0, 0, 0.5f}; // c001
-        case 6: return Point{0, 0, 0.5f}; // c110
-        case 5: return Point{0, 0.5f, 0}; // c101
-        case 3: return Point{0.5f, 0, 0}; // c011
-        default: return Point{0, 0, 0};
+        case 4:
+            return Point{0.5f, 0, 0}; // c100
+        case 2:
+            return Point{0, 0.5f, 0}; // c010
+        case 1:
+            return Point{0, 0, 0.5f}; // c001
+        case 6:
+            return Point{0, 0, 0.5f}; // c110
+        case 5:
+            return Point{0, 0.5f, 0}; // c101
+        case 3:
+            return Point{0.5f, 0, 0}; // c011
+        default:
+            return Point{0, 0, 0};
         }
     });
     const struct {
@@ -264,9 +273,20 @@ TEST_P(KernelVariantTest, OutputsAreTruncatedAndClipped)
         float value;
         uint8_t expected;
     } cases[] = {
-        {0.0f, 0},   {0.5f, 127}, {0.999f, 254}, {1.0f, 255},  {1.5f, 255},   {1e30f, 255},
-        {kInf, 255}, {-0.2f, 0},  {-1e30f, 0},   {-kInf, 0},   {kNaN, 0},     {-0.0f, 0},
-        {0.25f, 63}, {0.75f, 191},
+        {0.0f, 0},
+        {0.5f, 127},
+        {0.999f, 254},
+        {1.0f, 255},
+        {1.5f, 255},
+        {1e30f, 255},
+        {kInf, 255},
+        {-0.2f, 0},
+        {-1e30f, 0},
+        {-kInf, 0},
+        {kNaN, 0},
+        {-0.0f, 0},
+        {0.25f, 63},
+        {0.75f, 191},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -312,14 +332,15 @@ TEST_P(KernelVariantTest, IdentityTableKeepsGreyAndDropsSomeChannelsOneLevel)
     EXPECT_GT(lower, 0);
     for (int v = 0; v < 256; ++v)
         EXPECT_EQ(mapPixel(*lut, GetParam(), uint8_t(v), uint8_t(v), uint8_t(v)),
-                  std::vector<uint8_t>(3, uint8_t(v)));
+            std::vector<uint8_t>(3, uint8_t(v)));
 }
 
 TEST_P(KernelVariantTest, NonFiniteAndOutOfRangeTableValuesMatchTheOracle)
 {
     const float specials[] = {kNaN, kInf, -kInf, -0.5f, 3.0f, 1e-30f, -0.0f, 0.3f};
     const Lut3dPtr lut = makeTable(6, [&specials](int r, int g, int b) {
-        return Point{specials[(r * 3 + g) % 8], specials[(g * 5 + b) % 8], specials[(b + r * 7) % 8]};
+        return Point{
+            specials[(r * 3 + g) % 8], specials[(g * 5 + b) % 8], specials[(b + r * 7) % 8]};
     });
     for (const Layout &layout : {kRgb, kArgb}) {
         SCOPED_TRACE(layout.name);
@@ -336,11 +357,12 @@ std::string variantName(const ::testing::TestParamInfo<KernelVariant> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, KernelVariantTest,
-                         ::testing::ValuesIn(lut::supportedKernelVariants()), variantName);
+    ::testing::ValuesIn(lut::supportedKernelVariants()), variantName);
 
 TEST(LutApplyRgb, AutomaticChoiceMatchesTheOracle)
 {
-    const Lut3dPtr lut = makeTable(17, [](int r, int g, int b) { return luttest::curvedPoint(17, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(17, [](int r, int g, int b) { return luttest::curvedPoint(17, r, g, b); });
     setLayout(*lut, kRgb);
     auto src = patternImage(300, 200, 3, 0);
     std::vector<uint8_t> expected(src.size());
@@ -367,7 +389,8 @@ TEST(LutApplyRgb, UnusualLayoutsAreMappedPixelByPixelInOrder)
         {"step 6 with spare bytes", 6, {4, 2, 0, 5}, 6 * 50},
         {"rows overlap", 3, {0, 1, 2, 3}, 60},
     };
-    const Lut3dPtr lut = makeTable(5, [](int r, int g, int b) { return luttest::curvedPoint(5, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(5, [](int r, int g, int b) { return luttest::curvedPoint(5, r, g, b); });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         lut->step = c.step;
@@ -394,7 +417,8 @@ TEST(LutApplyRgb, TableSizeOutsideTheCapacityMapsNothing)
 
 TEST(LutInterpolate, ReturnsTablePointsAtWholeCoordinates)
 {
-    const Lut3dPtr lut = makeTable(4, [](int r, int g, int b) { return luttest::curvedPoint(4, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(4, [](int r, int g, int b) { return luttest::curvedPoint(4, r, g, b); });
     for (int r = 0; r < 4; ++r) {
         for (int g = 0; g < 4; ++g) {
             for (int b = 0; b < 4; ++b) {
@@ -409,7 +433,8 @@ TEST(LutInterpolate, ReturnsTablePointsAtWholeCoordinates)
 
 TEST(LutInterpolate, MatchesTheOracleBetweenPoints)
 {
-    const Lut3dPtr lut = makeTable(7, [](int r, int g, int b) { return luttest::curvedPoint(7, r, g, b); });
+    const Lut3dPtr lut
+        = makeTable(7, [](int r, int g, int b) { return luttest::curvedPoint(7, r, g, b); });
     for (float r = 0; r <= 6.0f; r += 0.37f) {
         for (float g = 0; g <= 6.0f; g += 0.41f) {
             for (float b = 0; b <= 6.0f; b += 0.43f) {

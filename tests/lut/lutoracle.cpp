@@ -18,8 +18,8 @@ float mix(float w0, float a, float w1, float b, float w2, float c, float w3, flo
 Rgb mix(float w0, Corner a, float w1, Corner b, float w2, Corner c, float w3, Corner d)
 {
     return {mix(w0, a.v[0], w1, b.v[0], w2, c.v[0], w3, d.v[0]),
-            mix(w0, a.v[1], w1, b.v[1], w2, c.v[1], w3, d.v[1]),
-            mix(w0, a.v[2], w1, b.v[2], w2, c.v[2], w3, d.v[2])};
+        mix(w0, a.v[1], w1, b.v[1], w2, c.v[1], w3, d.v[1]),
+        mix(w0, a.v[2], w1, b.v[2], w2, c.v[2], w3, d.v[2])};
 }
 
 uint8_t toByte(float v)
@@ -61,8 +61,7 @@ Rgb interpolate(const Lut3d &lut, Rgb s)
     return mix(1 - dg, c000, dg - dr, c010, dr - db, c110, db, c111);
 }
 
-void apply(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-           int lineSize)
+void apply(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, int lineSize)
 {
     const float scale = float(lut.size - 1) * 0.003921569f;
     const uint8_t *map = lut.channelMap;

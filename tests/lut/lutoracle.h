@@ -18,7 +18,6 @@ struct Rgb {
 Rgb interpolate(const Lut3d &lut, Rgb s);
 
 // Maps a buffer pixel by pixel as lutApplyRgb() documents it.
-void apply(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height,
-           int lineSize);
+void apply(const Lut3d &lut, const uint8_t *src, uint8_t *dst, int width, int height, int lineSize);
 
 } // namespace oracle

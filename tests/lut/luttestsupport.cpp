@@ -81,8 +81,8 @@ ReadResult readCapturing(Reader reader, const std::string &path)
     return result;
 }
 
-void expectReaderCases(Reader reader, const std::string &fileName,
-                       const std::vector<ReaderCase> &cases)
+void expectReaderCases(
+    Reader reader, const std::string &fileName, const std::vector<ReaderCase> &cases)
 {
     TempFolder folder;
     for (const ReaderCase &c : cases) {
@@ -136,8 +136,8 @@ Point curvedPoint(int size, int r, int g, int b)
     const float y = float(g) / float(size - 1);
     const float z = float(b) / float(size - 1);
     return {std::pow(x, 0.8f) * (0.9f + 0.1f * z) + 0.05f * y * y,
-            0.2f * x * z + 0.7f * std::sqrt(y) + 0.1f * z * z,
-            std::sin(1.3f * z) * 0.9f + 0.15f * x * y};
+        0.2f * x * z + 0.7f * std::sqrt(y) + 0.1f * z * z,
+        std::sin(1.3f * z) * 0.9f + 0.15f * x * y};
 }
 
 std::string cubeText(int size, const PointFunction &f)
@@ -148,8 +148,8 @@ std::string cubeText(int size, const PointFunction &f)
         for (int g = 0; g < size; ++g) {
             for (int r = 0; r < size; ++r) {
                 const Point p = f(r, g, b);
-                std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", double(p.r), double(p.g),
-                              double(p.b));
+                std::snprintf(
+                    line, sizeof line, "%.6f %.6f %.6f\n", double(p.r), double(p.g), double(p.b));
                 text += line;
             }
         }

@@ -64,8 +64,8 @@ struct ReaderCase {
 // Writes each case's text to a file of that name in a fresh folder, reads it
 // and checks the table's size and the output; an accepted table must leave
 // channelMap and step at 0.
-void expectReaderCases(Reader reader, const std::string &fileName,
-                       const std::vector<ReaderCase> &cases);
+void expectReaderCases(
+    Reader reader, const std::string &fileName, const std::vector<ReaderCase> &cases);
 
 // `count` copies of a value line.
 std::string repeatLine(int count, const std::string &line);

@@ -29,20 +29,113 @@ uint32_t bits(float f)
 // with and without digits, hexadecimal floats and integers, inf/nan
 // spellings, overflow, long mantissas, blanks of every kind, trailing text.
 const char *const kTexts[] = {
-    "0.5", "  +1.25e-3 x", "-0", "-0.000000", "1e", "1e+", "1e+x", "1.e5", ".5", ".", "-.", "+",
-    "-", "+-1", "e5", "1..2", "00.5", "1,5", "0e", "0.e", "1.0f", "1e5e3", "1.5e3x", "1E-2",
-    "0x", "0X", "0x.", "0x.p1", "0x1p", "0x1p+", "0xg", "-0x", "0xp1", "0x.1", "0x1e+5",
-    "0x1.8p1", "0X1P-2", "0x1.fffffep127", "0x1p-149", "0x1p-150", "0x10", "010", "08",
-    "inf", "INF", "-inf", "infinity", "Infinityx", "infin", "infi", "in", "i", "nan", "NaN",
-    "-nan", "nan(", "nan(abc)", "nanx", "na", "n", "1e999", "-1e999", "1e-999", "1e-40",
-    "3.4028235e38", "3.4028236e38", "1.17549435e-38", "0.1234567", "0.12345678",
-    "123456789", "16777216", "16777217", "16777219", "9007199254740993",
-    "0.100000000000000000000000000001", "1000000000000000000000", "0.0000001", "1e10",
-    "1e11", "1e-10", "1e-11", "123.456e2", "4294967312", "9223372036854775807",
-    "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-    "99999999999999999999", "-99999999999999999999", " \t\v\f\r\n 12", "\xa0" "1", "", "   ",
-    "1 2 3", "1e 2 3", "1ex 2 3", "1 2", "1 x 3", "5 nan( 6", "0x10 1 2", "1\n2\n3",
-    "0.25\t0.5\r\n", "+ 1", "- 1 2", "1.5 -2.5e1 0x1p-1 trailing", "12 34 56 78",
+    "0.5",
+    "  +1.25e-3 x",
+    "-0",
+    "-0.000000",
+    "1e",
+    "1e+",
+    "1e+x",
+    "1.e5",
+    ".5",
+    ".",
+    "-.",
+    "+",
+    "-",
+    "+-1",
+    "e5",
+    "1..2",
+    "00.5",
+    "1,5",
+    "0e",
+    "0.e",
+    "1.0f",
+    "1e5e3",
+    "1.5e3x",
+    "1E-2",
+    "0x",
+    "0X",
+    "0x.",
+    "0x.p1",
+    "0x1p",
+    "0x1p+",
+    "0xg",
+    "-0x",
+    "0xp1",
+    "0x.1",
+    "0x1e+5",
+    "0x1.8p1",
+    "0X1P-2",
+    "0x1.fffffep127",
+    "0x1p-149",
+    "0x1p-150",
+    "0x10",
+    "010",
+    "08",
+    "inf",
+    "INF",
+    "-inf",
+    "infinity",
+    "Infinityx",
+    "infin",
+    "infi",
+    "in",
+    "i",
+    "nan",
+    "NaN",
+    "-nan",
+    "nan(",
+    "nan(abc)",
+    "nanx",
+    "na",
+    "n",
+    "1e999",
+    "-1e999",
+    "1e-999",
+    "1e-40",
+    "3.4028235e38",
+    "3.4028236e38",
+    "1.17549435e-38",
+    "0.1234567",
+    "0.12345678",
+    "123456789",
+    "16777216",
+    "16777217",
+    "16777219",
+    "9007199254740993",
+    "0.100000000000000000000000000001",
+    "1000000000000000000000",
+    "0.0000001",
+    "1e10",
+    "1e11",
+    "1e-10",
+    "1e-11",
+    "123.456e2",
+    "4294967312",
+    "9223372036854775807",
+    "9223372036854775808",
+    "-9223372036854775808",
+    "-9223372036854775809",
+    "99999999999999999999",
+    "-99999999999999999999",
+    " \t\v\f\r\n 12",
+    "\xa0"
+    "1",
+    "",
+    "   ",
+    "1 2 3",
+    "1e 2 3",
+    "1ex 2 3",
+    "1 2",
+    "1 x 3",
+    "5 nan( 6",
+    "0x10 1 2",
+    "1\n2\n3",
+    "0.25\t0.5\r\n",
+    "+ 1",
+    "- 1 2",
+    "1.5 -2.5e1 0x1p-1 trailing",
+    "12 34 56 78",
 };
 
 TEST(NumberReader, OneFloatReadsWhatScanfReads)
@@ -74,11 +167,11 @@ TEST(NumberReader, ThreeFloatsAndThreeIntsReadWhatSscanfReads)
         float expectedF[3] = {-7, -7, -7};
         float valuesF[3] = {-7, -7, -7};
         EXPECT_EQ(lut::scanFloats(text, valuesF, 3),
-                  std::sscanf(text, "%f %f %f", &expectedF[0], &expectedF[1], &expectedF[2]));
+            std::sscanf(text, "%f %f %f", &expectedF[0], &expectedF[1], &expectedF[2]));
         int expectedI[3] = {-7, -7, -7};
         int valuesI[3] = {-7, -7, -7};
         EXPECT_EQ(lut::scanInts(text, valuesI, 3),
-                  std::sscanf(text, "%d %d %d", &expectedI[0], &expectedI[1], &expectedI[2]));
+            std::sscanf(text, "%d %d %d", &expectedI[0], &expectedI[1], &expectedI[2]));
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(bits(valuesF[i]), bits(expectedF[i])) << "float " << i;
             EXPECT_EQ(valuesI[i], expectedI[i]) << "int " << i;
@@ -88,8 +181,8 @@ TEST(NumberReader, ThreeFloatsAndThreeIntsReadWhatSscanfReads)
 
 TEST(NumberReader, LongReadsWhatStrtolReadsWithAutomaticBase)
 {
-    const char *const extra[] = {"0x10", "020", "-0x10", "  +077x", "0x", "0xz", "09", "1234abc",
-                                 "-", "\t-12"};
+    const char *const extra[]
+        = {"0x10", "020", "-0x10", "  +077x", "0x", "0xz", "09", "1234abc", "-", "\t-12"};
     std::vector<const char *> texts(std::begin(kTexts), std::end(kTexts));
     texts.insert(texts.end(), std::begin(extra), std::end(extra));
     for (const char *text : texts) {
@@ -165,11 +258,12 @@ private:
 TEST(NumberReader, ReadsTheSameUnderADecimalCommaLocale)
 {
     luttest::TempFolder folder;
-    const std::string cube = folder.write("half.cube", "LUT_3D_SIZE 2\n"
-                                                      "DOMAIN_MAX 2.0 2.0 2.0\n"
-                                                      "0.5 0.25 0.125\n"
-                                                      "1 1 1\n1 1 1\n1 1 1\n"
-                                                      "1 1 1\n1 1 1\n1 1 1\n1 1 1\n");
+    const std::string cube = folder.write("half.cube",
+        "LUT_3D_SIZE 2\n"
+        "DOMAIN_MAX 2.0 2.0 2.0\n"
+        "0.5 0.25 0.125\n"
+        "1 1 1\n1 1 1\n1 1 1\n"
+        "1 1 1\n1 1 1\n1 1 1\n1 1 1\n");
     CommaLocale comma;
     ASSERT_TRUE(comma.isActive());
     // The locale is really in force: the C library now stops at the dot.

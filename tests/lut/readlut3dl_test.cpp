@@ -16,22 +16,30 @@ const std::string kHeader = "0 64 128 192 256 320 384 448 512 576 640 704 768 83
 
 TEST(ReadLut3dl, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    luttest::expectReaderCases(readLut3dl, "look.3dl", {
-        {"header and 17³ lines", kHeader + repeatLine(kPoints, "1 2 3\n"), 17, ""},
-        {"comments and blanks before the header", "# exported\n\n  \n" + kHeader + repeatLine(kPoints, "1 2 3\n"),
-         17, ""},
-        {"blank and comment lines between values",
-         kHeader + repeatLine(100, "1 2 3\n") + "\n# x\n\t\n" + repeatLine(kPoints - 100, "1 2 3\n"), 17, ""},
-        {"surplus lines never read", kHeader + repeatLine(kPoints, "1 2 3\n") + "LUT8\ngamma 1.0\n", 17, ""},
-        {"CRLF line ends", "# x\r\n" + kHeader.substr(0, kHeader.size() - 1) + "\r\n" + repeatLine(kPoints, "1 2 3\r\n"),
-         17, ""},
-        {"empty file", "", 0, "Unexpected EOF\n"},
-        {"only comments", "# a\n\n# b\n", 0, "Unexpected EOF\n"},
-        {"one value line short", kHeader + repeatLine(kPoints - 1, "1 2 3\n"), 0, "Unexpected EOF\n"},
-        {"value line with two numbers", kHeader + repeatLine(10, "1 2 3\n") + "1 2\n" + repeatLine(kPoints, "1 2 3\n"),
-         0, ""},
-        {"fractions are not integers", kHeader + repeatLine(kPoints, "0.5 0.5 0.5\n"), 0, ""},
-    });
+    luttest::expectReaderCases(readLut3dl, "look.3dl",
+        {
+            {"header and 17³ lines", kHeader + repeatLine(kPoints, "1 2 3\n"), 17, ""},
+            {"comments and blanks before the header",
+                "# exported\n\n  \n" + kHeader + repeatLine(kPoints, "1 2 3\n"), 17, ""},
+            {"blank and comment lines between values",
+                kHeader + repeatLine(100, "1 2 3\n") + "\n# x\n\t\n"
+                    + repeatLine(kPoints - 100, "1 2 3\n"),
+                17, ""},
+            {"surplus lines never read",
+                kHeader + repeatLine(kPoints, "1 2 3\n") + "LUT8\ngamma 1.0\n", 17, ""},
+            {"CRLF line ends",
+                "# x\r\n" + kHeader.substr(0, kHeader.size() - 1) + "\r\n"
+                    + repeatLine(kPoints, "1 2 3\r\n"),
+                17, ""},
+            {"empty file", "", 0, "Unexpected EOF\n"},
+            {"only comments", "# a\n\n# b\n", 0, "Unexpected EOF\n"},
+            {"one value line short", kHeader + repeatLine(kPoints - 1, "1 2 3\n"), 0,
+                "Unexpected EOF\n"},
+            {"value line with two numbers",
+                kHeader + repeatLine(10, "1 2 3\n") + "1 2\n" + repeatLine(kPoints, "1 2 3\n"), 0,
+                ""},
+            {"fractions are not integers", kHeader + repeatLine(kPoints, "0.5 0.5 0.5\n"), 0, ""},
+        });
 }
 
 TEST(ReadLut3dl, DiscardsTheHeaderEvenWhenItHoldsThreeNumbersAndScalesBy4096)
@@ -58,7 +66,8 @@ TEST(ReadLut3dl, ReadsStoredFiles)
 {
     {
         // A 10-bit shaper line as header, 12-bit values.
-        const auto result = readCapturing(readLut3dl, luttest::dataFile("ocio/colorworks_filmlg_to_p3.3dl"));
+        const auto result
+            = readCapturing(readLut3dl, luttest::dataFile("ocio/colorworks_filmlg_to_p3.3dl"));
         ASSERT_TRUE(result.lut);
         const float *last = result.lut->table[16][16][16];
         EXPECT_EQ(last[0], 4072.0f / 4096.0f);
@@ -74,7 +83,8 @@ TEST(ReadLut3dl, ReadsStoredFiles)
     }
     {
         // "3DMESH" is the header; "Mesh 4 12" is then no value line.
-        const auto result = readCapturing(readLut3dl, luttest::dataFile("ocio/discreet-3d-lut.3dl"));
+        const auto result
+            = readCapturing(readLut3dl, luttest::dataFile("ocio/discreet-3d-lut.3dl"));
         EXPECT_FALSE(result.lut);
         EXPECT_EQ(result.output, "");
     }

@@ -16,27 +16,31 @@ constexpr int kDefaultPoints = 33 * 33 * 33;
 
 TEST(ReadLutDat, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    luttest::expectReaderCases(readLutDat, "look.dat", {
-        {"size line", "3DLUTSIZE 2\n" + repeatLine(8, kRow), 2, ""},
-        {"comments before the size line", "# x\n\n3DLUTSIZE 2\n" + repeatLine(8, kRow), 2, ""},
-        {"hexadecimal size", "3DLUTSIZE 0x3\n" + repeatLine(27, kRow), 3, ""},
-        {"octal size", "3DLUTSIZE 03\n" + repeatLine(27, kRow), 3, ""},
-        {"no size line: 33³ values", repeatLine(kDefaultPoints, kRow), 33, ""},
-        {"no size line, one value short", repeatLine(kDefaultPoints - 1, kRow), 0, "Unexpected EOF\n"},
-        {"size 1", "3DLUTSIZE 1\n" + repeatLine(8, kRow), 0, "Too large or invalid 3D LUT size\n"},
-        {"size 65", "3DLUTSIZE 65\n", 0, "Too large or invalid 3D LUT size\n"},
-        {"size beyond 32 bits", "3DLUTSIZE 4294967298\n" + repeatLine(8, kRow), 0,
-         "Too large or invalid 3D LUT size\n"},
-        {"empty file", "", 0, "Unexpected EOF\n"},
-        {"only comments", "# a\n\n", 0, "Unexpected EOF\n"},
-        {"size line and nothing else", "3DLUTSIZE 2\n# none\n", 0, "Unexpected EOF\n"},
-        {"one value short", "3DLUTSIZE 2\n" + repeatLine(7, kRow), 0, "Unexpected EOF\n"},
-        {"value line with two numbers", "3DLUTSIZE 2\n" + repeatLine(7, kRow) + "1 2\n", 0, ""},
-        {"size keyword in lower case is a bad value line", "3dlutsize 2\n" + repeatLine(8, kRow), 0, ""},
-        {"blank and comment lines between values",
-         "3DLUTSIZE 2\n" + repeatLine(3, kRow) + "\n# x\n" + repeatLine(5, kRow), 2, ""},
-        {"CRLF line ends", "3DLUTSIZE 2\r\n" + repeatLine(8, "0.5 0.25 2.5\r\n"), 2, ""},
-    });
+    luttest::expectReaderCases(readLutDat, "look.dat",
+        {
+            {"size line", "3DLUTSIZE 2\n" + repeatLine(8, kRow), 2, ""},
+            {"comments before the size line", "# x\n\n3DLUTSIZE 2\n" + repeatLine(8, kRow), 2, ""},
+            {"hexadecimal size", "3DLUTSIZE 0x3\n" + repeatLine(27, kRow), 3, ""},
+            {"octal size", "3DLUTSIZE 03\n" + repeatLine(27, kRow), 3, ""},
+            {"no size line: 33³ values", repeatLine(kDefaultPoints, kRow), 33, ""},
+            {"no size line, one value short", repeatLine(kDefaultPoints - 1, kRow), 0,
+                "Unexpected EOF\n"},
+            {"size 1", "3DLUTSIZE 1\n" + repeatLine(8, kRow), 0,
+                "Too large or invalid 3D LUT size\n"},
+            {"size 65", "3DLUTSIZE 65\n", 0, "Too large or invalid 3D LUT size\n"},
+            {"size beyond 32 bits", "3DLUTSIZE 4294967298\n" + repeatLine(8, kRow), 0,
+                "Too large or invalid 3D LUT size\n"},
+            {"empty file", "", 0, "Unexpected EOF\n"},
+            {"only comments", "# a\n\n", 0, "Unexpected EOF\n"},
+            {"size line and nothing else", "3DLUTSIZE 2\n# none\n", 0, "Unexpected EOF\n"},
+            {"one value short", "3DLUTSIZE 2\n" + repeatLine(7, kRow), 0, "Unexpected EOF\n"},
+            {"value line with two numbers", "3DLUTSIZE 2\n" + repeatLine(7, kRow) + "1 2\n", 0, ""},
+            {"size keyword in lower case is a bad value line",
+                "3dlutsize 2\n" + repeatLine(8, kRow), 0, ""},
+            {"blank and comment lines between values",
+                "3DLUTSIZE 2\n" + repeatLine(3, kRow) + "\n# x\n" + repeatLine(5, kRow), 2, ""},
+            {"CRLF line ends", "3DLUTSIZE 2\r\n" + repeatLine(8, "0.5 0.25 2.5\r\n"), 2, ""},
+        });
 }
 
 TEST(ReadLutDat, StoresValuesAsReadBlueFastest)

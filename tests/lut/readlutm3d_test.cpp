@@ -15,36 +15,54 @@ const std::string kRow = "51 102 204\n";
 
 TEST(ReadLutM3d, AcceptsOrRejectsWithTheDocumentedMessages)
 {
-    luttest::expectReaderCases(readLutM3d, "look.m3d", {
-        {"in 8, out 256", "in 8\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
-        {"in 2 still gives size 2", "in 2\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
-        {"in 1000 gives size 10", "in 1000\nout 256\nvalues r g b\n" + repeatLine(1000, kRow), 10, ""},
-        {"in 1001 gives size 11", "in 1001\nout 256\nvalues r g b\n" + repeatLine(1331, kRow), 11, ""},
-        {"in 4913 gives size 17", "in 4913\nout 4096\nvalues r g b\n" + repeatLine(4913, kRow), 17, ""},
-        {"hexadecimal in", "in 0x8\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
-        {"other header lines ignored", "#HEADER\nchannel 3d\nin 8\nformat lut\nout 256\nvalues r g b\n" + repeatLine(8, kRow),
-         2, ""},
-        {"empty file", "", 0, "in and out must be defined\n"},
-        {"no out", "in 8\nvalues r g b\n" + repeatLine(8, kRow), 0, "in and out must be defined\n"},
-        {"no in", "out 256\nvalues r g b\n" + repeatLine(8, kRow), 0, "in and out must be defined\n"},
-        {"in and out after the values line", "values r g b\nin 8\nout 256\n", 0, "in and out must be defined\n"},
-        {"a word starting with \"in\" sets in to 0", "index 5\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 0,
-         "invalid in (0) or out (256)\n"},
-        {"in 1", "in 1\nout 256\n", 0, "invalid in (1) or out (256)\n"},
-        {"out 1", "in 8\nout 1\n", 0, "invalid in (8) or out (1)\n"},
-        {"in 262145", "in 262145\nout 256\n", 0, "invalid in (262145) or out (256)\n"},
-        {"out 262145", "in 8\nout 262145\n", 0, "invalid in (8) or out (262145)\n"},
-        {"in beyond 32 bits (8 when narrowed)", "in 4294967304\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 0,
-         "invalid in (4294967304) or out (256)\n"},
-        {"no values line", "in 8\nout 256\n", 0, "Unexpected EOF\n"},
-        {"one value short", "in 8\nout 256\nvalues r g b\n" + repeatLine(7, kRow), 0, "Unexpected EOF\n"},
-        {"blank line among the values", "in 8\nout 256\nvalues r g b\n" + repeatLine(4, kRow) + "\n" + repeatLine(4, kRow),
-         0, ""},
-        {"comment line among the values",
-         "in 8\nout 256\nvalues r g b\n" + repeatLine(4, kRow) + "# x\n" + repeatLine(4, kRow), 0, ""},
-        {"value line with two numbers", "in 8\nout 256\nvalues r g b\n" + repeatLine(7, kRow) + "1 2\n", 0, ""},
-        {"CRLF line ends", "in 8\r\nout 256\r\nvalues r g b\r\n" + repeatLine(8, "51 102 204\r\n"), 2, ""},
-    });
+    luttest::expectReaderCases(readLutM3d, "look.m3d",
+        {
+            {"in 8, out 256", "in 8\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
+            {"in 2 still gives size 2", "in 2\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2,
+                ""},
+            {"in 1000 gives size 10", "in 1000\nout 256\nvalues r g b\n" + repeatLine(1000, kRow),
+                10, ""},
+            {"in 1001 gives size 11", "in 1001\nout 256\nvalues r g b\n" + repeatLine(1331, kRow),
+                11, ""},
+            {"in 4913 gives size 17", "in 4913\nout 4096\nvalues r g b\n" + repeatLine(4913, kRow),
+                17, ""},
+            {"hexadecimal in", "in 0x8\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 2, ""},
+            {"other header lines ignored",
+                "#HEADER\nchannel 3d\nin 8\nformat lut\nout 256\nvalues r g b\n"
+                    + repeatLine(8, kRow),
+                2, ""},
+            {"empty file", "", 0, "in and out must be defined\n"},
+            {"no out", "in 8\nvalues r g b\n" + repeatLine(8, kRow), 0,
+                "in and out must be defined\n"},
+            {"no in", "out 256\nvalues r g b\n" + repeatLine(8, kRow), 0,
+                "in and out must be defined\n"},
+            {"in and out after the values line", "values r g b\nin 8\nout 256\n", 0,
+                "in and out must be defined\n"},
+            {"a word starting with \"in\" sets in to 0",
+                "index 5\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 0,
+                "invalid in (0) or out (256)\n"},
+            {"in 1", "in 1\nout 256\n", 0, "invalid in (1) or out (256)\n"},
+            {"out 1", "in 8\nout 1\n", 0, "invalid in (8) or out (1)\n"},
+            {"in 262145", "in 262145\nout 256\n", 0, "invalid in (262145) or out (256)\n"},
+            {"out 262145", "in 8\nout 262145\n", 0, "invalid in (8) or out (262145)\n"},
+            {"in beyond 32 bits (8 when narrowed)",
+                "in 4294967304\nout 256\nvalues r g b\n" + repeatLine(8, kRow), 0,
+                "invalid in (4294967304) or out (256)\n"},
+            {"no values line", "in 8\nout 256\n", 0, "Unexpected EOF\n"},
+            {"one value short", "in 8\nout 256\nvalues r g b\n" + repeatLine(7, kRow), 0,
+                "Unexpected EOF\n"},
+            {"blank line among the values",
+                "in 8\nout 256\nvalues r g b\n" + repeatLine(4, kRow) + "\n" + repeatLine(4, kRow),
+                0, ""},
+            {"comment line among the values",
+                "in 8\nout 256\nvalues r g b\n" + repeatLine(4, kRow) + "# x\n"
+                    + repeatLine(4, kRow),
+                0, ""},
+            {"value line with two numbers",
+                "in 8\nout 256\nvalues r g b\n" + repeatLine(7, kRow) + "1 2\n", 0, ""},
+            {"CRLF line ends",
+                "in 8\r\nout 256\r\nvalues r g b\r\n" + repeatLine(8, "51 102 204\r\n"), 2, ""},
+        });
 }
 
 TEST(ReadLutM3d, OrderLettersPickEachOutputValue)
@@ -64,7 +82,8 @@ TEST(ReadLutM3d, OrderLettersPickEachOutputValue)
     luttest::TempFolder folder;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.values);
-        const std::string text = std::string("in 8\nout 4\n") + c.values + "\n" + repeatLine(8, "1 2 3\n");
+        const std::string text
+            = std::string("in 8\nout 4\n") + c.values + "\n" + repeatLine(8, "1 2 3\n");
         const auto result = readCapturing(readLutM3d, folder.write("order.m3d", text));
         ASSERT_TRUE(result.lut);
         const float third = 1.0f / 3.0f;
