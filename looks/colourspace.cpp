@@ -146,25 +146,26 @@ double hueDistance(double fromDeg, double toDeg)
     return d;
 }
 
-bool inGamut(const Rgb &c)
+bool inGamut(const Rgb &c, double ceiling)
 {
     constexpr double eps = 1e-7;
-    return std::all_of(c.begin(), c.end(), [](double v) { return v >= -eps && v <= 1.0 + eps; });
+    return std::all_of(c.begin(), c.end(), [&](double v) { return v >= -eps && v <= ceiling + eps; });
 }
 
-Rgb gamutMap(const Lab &in)
+Rgb gamutMap(const Lab &in, double ceiling)
 {
     Lab lab = in;
     lab.L = std::clamp(lab.L, 0.0, 1.0);
+    // The grey of this lightness must fit, or nothing would.
+    ceiling = std::clamp(ceiling, lab.L * lab.L * lab.L, 1.0);
     Rgb c = oklabToLinear(lab);
-    if (!inGamut(c)) {
-        // Binary search on the chroma scale; a grey of lightness L in 0..1 is
-        // always inside, so the lower end is valid.
+    if (!inGamut(c, ceiling)) {
+        // Binary search on the chroma scale; the grey at the lower end fits.
         double lo = 0.0;
         double hi = 1.0;
         for (int i = 0; i < 18; ++i) {
             const double mid = 0.5 * (lo + hi);
-            if (inGamut(oklabToLinear({lab.L, lab.a * mid, lab.b * mid})))
+            if (inGamut(oklabToLinear({lab.L, lab.a * mid, lab.b * mid}), ceiling))
                 lo = mid;
             else
                 hi = mid;
@@ -172,7 +173,7 @@ Rgb gamutMap(const Lab &in)
         c = oklabToLinear({lab.L, lab.a * lo, lab.b * lo});
     }
     for (double &v : c)
-        v = std::clamp(v, 0.0, 1.0);
+        v = std::clamp(v, 0.0, ceiling);
     return c;
 }
 

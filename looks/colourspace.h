@@ -45,13 +45,14 @@ Lab fromLch(double L, double chroma, double hueDeg);
 // Shortest signed distance between two hue angles, -180 .. 180 degrees.
 double hueDistance(double fromDeg, double toDeg);
 
-// True when every channel lies in 0..1 (within a tiny tolerance).
-bool inGamut(const Rgb &linear);
+// True when every channel lies in 0..ceiling (within a tiny tolerance).
+bool inGamut(const Rgb &linear, double ceiling = 1.0);
 
 // Brings an Oklab colour into the sRGB gamut: lightness is clamped to 0..1,
-// then chroma is reduced at constant lightness and hue until the colour fits.
-// Returns linear sRGB clamped to 0..1.
-Rgb gamutMap(const Lab &lab);
+// then chroma is reduced at constant lightness and hue until every channel
+// fits under `ceiling` (linear; never below the grey of that lightness).
+// Returns linear sRGB clamped to 0..ceiling.
+Rgb gamutMap(const Lab &lab, double ceiling = 1.0);
 
 // Hermite smoothstep of x over edge0 .. edge1 (0 below, 1 above).
 double smoothstep(double edge0, double edge1, double x);

@@ -94,6 +94,13 @@ struct LookParams {
     MonotoneCurve greenCurve;
     MonotoneCurve blueCurve;
 
+    // Portrait care. Highlight headroom keeps every channel of a colour that
+    // is not (nearly) white this far below full scale (display value), so
+    // bright skin never clips; skin protection (0..1) holds the split-toning
+    // tints back on skin-coloured pixels.
+    double highlightHeadroom = 0.0;
+    double skinProtection = 0.0;
+
     // Monochrome conversion: luminance from linear light with these filter
     // weights (normalised to sum 1), then an optional toning of the whole
     // scale that fades out at pure black and pure white.

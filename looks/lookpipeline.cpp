@@ -164,9 +164,15 @@ Lab LookPipeline::addTints(const Lab &in) const
     // and pure white.
     const double v = srgbEncode(std::pow(std::clamp(in.L, 0.0, 1.0), 3.0));
     const double ends = smoothstep(0.0, 0.06, v) * (1.0 - smoothstep(0.94, 1.0, v));
-    const double ws = ends * (1.0 - smoothstep(0.1, 0.65, v));
-    const double wm = ends * std::pow(std::sin(kPi * v), 2.0);
-    const double wh = ends * smoothstep(0.35, 0.9, v);
+    // Skin keeps its colour where the look asks for it: skin hues at skin
+    // chroma get less of the tints.
+    const double C = chroma(in);
+    const double skin = bump(hueDistance(kSkinHue, hueDegrees(in)), kSkinWidth) * smoothstep(0.01, 0.03, C)
+                      * (1.0 - smoothstep(0.1, 0.16, C));
+    const double keep = 1.0 - p.skinProtection * skin;
+    const double ws = keep * ends * (1.0 - smoothstep(0.1, 0.65, v));
+    const double wm = keep * ends * std::pow(std::sin(kPi * v), 2.0);
+    const double wh = keep * ends * smoothstep(0.35, 0.9, v);
     const Tint *tints[] = {&p.shadowTint, &p.midTint, &p.highlightTint};
     const double weights[] = {ws, wm, wh};
     for (int i = 0; i < 3; ++i) {
@@ -209,7 +215,13 @@ Rgb LookPipeline::apply(const Rgb &srgb) const
         }
         lab.L = L;
         lab = addTints(adjustColour(lab));
-        out = srgbEncode(gamutMap(lab));
+        double ceiling = 1.0;
+        if (p.highlightHeadroom > 0.0) {
+            // Full headroom up to a near-white lightness, none at white.
+            const double h = p.highlightHeadroom * (1.0 - smoothstep(0.95, 1.0, lab.L));
+            ceiling = srgbDecode(1.0 - h);
+        }
+        out = srgbEncode(gamutMap(lab, ceiling));
     }
     out = {p.redCurve(out[0]), p.greenCurve(out[1]), p.blueCurve(out[2])};
     for (double &v : out)

@@ -12,7 +12,7 @@ constexpr double kRed = 29;
 constexpr double kOrange = 55;
 constexpr double kAmber = 70;
 constexpr double kYellow = 100;
-constexpr double kGreen = 135;
+constexpr double kGreen = 140;
 constexpr double kTeal = 200;
 constexpr double kCyan = 215;
 constexpr double kBlue = 255;
@@ -61,6 +61,9 @@ public:
         m_d.params.blueCurve = MonotoneCurve(std::move(blue));
         return *this;
     }
+    // Portraits: bright skin stays below full scale and keeps its colour
+    // under split toning.
+    Look &portrait() { m_d.params.highlightHeadroom = 0.02; m_d.params.skinProtection = 0.7; return *this; }
     Look &mono(double r, double g, double b) { m_d.params.monochrome = true; m_d.params.filter = {r, g, b}; return *this; }
     Look &toning(double hue, double amount) { m_d.params.toning = {hue, amount}; return *this; }
 
@@ -94,8 +97,8 @@ std::vector<LookDescription> buildTable()
         Look(0, 15, "减少红黄", "Fewer reds and yellows").band(kRed, 40, -0.5).band(kAmber, 45, -0.5).band(kYellow, 35, -0.45),
         Look(0, 16, "增强蓝色", "More blue").band(kBlue, 45, 0.5, -0.03).band(kCyan, 30, 0.2),
         Look(0, 17, "减少蓝色", "Less blue").band(kBlue, 45, -0.55).band(kCyan, 30, -0.3),
-        Look(0, 18, "加强绿色", "More green").band(kGreen, 40, 0.5, -0.02),
-        Look(0, 19, "减少绿色", "Less green").band(kGreen, 40, -0.55),
+        Look(0, 18, "加强绿色", "More green").band(kGreen, 35, 0.5, -0.02),
+        Look(0, 19, "减少绿色", "Less green").band(kGreen, 35, -0.55),
 
         // 1 纪实人文: documentary and people
         Look(1, 0, "增加曝光", "Brighter").exposure(0.55),
@@ -111,43 +114,43 @@ std::vector<LookDescription> buildTable()
         Look(1, 10, "电影风格", "Cinematic")
             .shadowTint(kCyan, 0.028).highlightTint(kOrange, 0.02).contrast(0.25).output(0.025, 0.97)
             .saturation(-0.1).highlights(-0.08),
-        Look(1, 11, "浓郁风格", "Rich").saturation(0.3).exposure(-0.3).contrast(0.2).band(kOrange, 60, 0.1, -0.03),
+        Look(1, 11, "浓郁风格", "Rich").saturation(0.3).exposure(-0.35).contrast(0.2).band(kOrange, 60, 0.1, -0.03),
         Look(1, 12, "墨兰风格", "Ink blue").temperature(-0.3).saturation(-0.3).shadowTint(250, 0.045).contrast(0.15).exposure(-0.2),
         Look(1, 13, "蓝调风格", "Blue tone").temperature(-0.5).midTint(kBlue, 0.03),
         Look(1, 14, "墨青风格", "Ink teal").shadowTint(kTeal, 0.045).midTint(195, 0.015).saturation(-0.35).temperature(-0.15).tint(-0.1).contrast(0.1),
-        Look(1, 15, "经典风格", "Classic").contrast(0.25).temperature(0.12).saturation(-0.05).output(0.015, 1.0),
+        Look(1, 15, "经典风格", "Classic").contrast(0.3).temperature(0.3).saturation(-0.05).output(0.015, 1.0),
         Look(1, 16, "怀旧风格", "Nostalgic").temperature(0.35).saturation(-0.35).output(0.06, 0.95).highlightTint(kAmber, 0.02),
         Look(1, 17, "褪色风格", "Faded").output(0.1, 0.97).contrast(-0.25).saturation(-0.3).shadowTint(kBlue, 0.015),
         Look(1, 18, "胶片风格", "Film")
             .contrast(0.15).output(0.03, 1.0).saturation(-0.05).band(kGreen, 40, 0, 0, -15)
             .channelCurves({{0, 0.0}, {0.5, 0.52}, {1, 1}}, {{0, 0.02}, {0.5, 0.5}, {1, 0.98}}, {{0, 0.06}, {0.5, 0.48}, {1, 0.92}}),
-        Look(1, 19, "明丽风格", "Bright and lively").exposure(0.35).vibrance(0.35).saturation(0.1).contrast(0.05),
+        Look(1, 19, "明丽风格", "Bright and lively").exposure(0.4).vibrance(0.35).saturation(0.1).contrast(0.05),
 
         // 2 写真人像: portrait
-        Look(2, 0, "增加曝光", "Brighter").exposure(0.5),
-        Look(2, 1, "降低亮度", "Darker").exposure(-0.45),
-        Look(2, 2, "高调淡彩", "High key, soft colour").exposure(0.65).saturation(-0.3).contrast(-0.2).shadows(0.06),
-        Look(2, 3, "低调淡彩", "Low key, soft colour").exposure(-0.65).saturation(-0.3).contrast(0.1),
-        Look(2, 4, "增加对比", "More contrast").contrast(0.5),
-        Look(2, 5, "降低反差", "Less contrast").contrast(-0.5),
-        Look(2, 6, "暗部提亮", "Open shadows").shadows(0.13),
-        Look(2, 7, "高光降低", "Recover highlights").highlights(-0.15),
-        Look(2, 8, "经典胶片", "Classic film")
+        Look(2, 0, "增加曝光", "Brighter").portrait().exposure(0.5),
+        Look(2, 1, "降低亮度", "Darker").portrait().exposure(-0.45),
+        Look(2, 2, "高调淡彩", "High key, soft colour").portrait().exposure(0.65).saturation(-0.3).contrast(-0.2).shadows(0.06),
+        Look(2, 3, "低调淡彩", "Low key, soft colour").portrait().exposure(-0.65).saturation(-0.3).contrast(0.1),
+        Look(2, 4, "增加对比", "More contrast").portrait().contrast(0.5),
+        Look(2, 5, "降低反差", "Less contrast").portrait().contrast(-0.5),
+        Look(2, 6, "暗部提亮", "Open shadows").portrait().shadows(0.13),
+        Look(2, 7, "高光降低", "Recover highlights").portrait().highlights(-0.15),
+        Look(2, 8, "经典胶片", "Classic film").portrait()
             .output(0.035, 0.98).contrast(0.1).saturation(-0.1).temperature(0.1)
             .channelCurves({{0, 0.01}, {0.5, 0.52}, {1, 1}}, {{0, 0.01}, {0.5, 0.5}, {1, 0.99}}, {{0, 0.05}, {0.5, 0.48}, {1, 0.94}}),
-        Look(2, 9, "电影风格", "Cinematic").shadowTint(220, 0.025).highlightTint(kOrange, 0.025).contrast(0.15).band(kOrange, 40, 0.05, 0, 5),
-        Look(2, 10, "欧美风格", "Western").temperature(0.15).contrast(0.2).saturation(-0.1).shadowTint(190, 0.025).output(0.04, 1.0),
-        Look(2, 11, "怀旧风格", "Nostalgic").temperature(0.3).saturation(-0.3).output(0.05, 0.96).shadowTint(kGreen, 0.015),
-        Look(2, 12, "麦色风格", "Wheat").band(kOrange, 35, 0.1, -0.03, 8).temperature(0.3).saturation(0.05).exposure(-0.15),
-        Look(2, 13, "清新风格", "Fresh").exposure(0.35).temperature(-0.15).tint(-0.05).saturation(-0.15).band(kGreen, 40, 0.2).contrast(-0.15),
-        Look(2, 14, "时尚风格", "Fashion").contrast(0.3).saturation(-0.3).temperature(-0.1),
-        Look(2, 15, "复古风格", "Retro")
+        Look(2, 9, "电影风格", "Cinematic").portrait().shadowTint(220, 0.025).highlightTint(kOrange, 0.025).contrast(0.15).band(kOrange, 40, 0.05, 0, 5),
+        Look(2, 10, "欧美风格", "Western").portrait().temperature(0.15).contrast(0.2).saturation(-0.1).shadowTint(190, 0.025).output(0.04, 1.0),
+        Look(2, 11, "怀旧风格", "Nostalgic").portrait().temperature(0.35).midTint(kAmber, 0.02).saturation(-0.3).output(0.05, 0.96).shadowTint(kGreen, 0.01),
+        Look(2, 12, "麦色风格", "Wheat").portrait().band(kOrange, 35, 0.1, -0.03, 8).temperature(0.3).saturation(0.05).exposure(-0.4),
+        Look(2, 13, "清新风格", "Fresh").portrait().exposure(0.45).temperature(-0.15).tint(-0.05).saturation(-0.15).band(kGreen, 40, 0.2).contrast(-0.3),
+        Look(2, 14, "时尚风格", "Fashion").portrait().contrast(0.3).saturation(-0.3).temperature(-0.1),
+        Look(2, 15, "复古风格", "Retro").portrait()
             .output(0.05, 0.97).saturation(-0.2)
             .channelCurves({{0, 0.02}, {0.5, 0.53}, {1, 0.98}}, {{0, 0.02}, {0.5, 0.5}, {1, 0.97}}, {{0, 0.1}, {0.5, 0.45}, {1, 0.85}}),
-        Look(2, 16, "潮牌色调", "Street").shadowTint(290, 0.045).highlightTint(50, 0.03).contrast(0.25).band(kGreen, 50, -0.4),
-        Look(2, 17, "梦幻色调", "Dreamy").exposure(0.45).contrast(-0.3).highlightTint(330, 0.03).shadows(0.1).saturation(-0.1),
-        Look(2, 18, "创意色调", "Creative").band(kGreen, 50, 0, 0, 60).band(kBlue, 40, 0, 0, 35).shadowTint(kCyan, 0.03).highlightTint(kMagenta, 0.02),
-        Look(2, 19, "艺术色调", "Artistic").saturation(-0.45).shadowTint(120, 0.03).highlightTint(80, 0.02).output(0.04, 0.97),
+        Look(2, 16, "潮牌色调", "Street").portrait().shadowTint(275, 0.035).highlightTint(50, 0.03).contrast(0.25).band(kGreen, 50, -0.4),
+        Look(2, 17, "梦幻色调", "Dreamy").portrait().exposure(0.45).contrast(-0.3).highlightTint(330, 0.03).shadows(0.1).saturation(-0.1),
+        Look(2, 18, "创意色调", "Creative").portrait().band(kGreen, 50, 0, 0, 60).band(kBlue, 40, 0, 0, 35).shadowTint(kCyan, 0.03).highlightTint(kMagenta, 0.02),
+        Look(2, 19, "艺术色调", "Artistic").portrait().saturation(-0.45).shadowTint(120, 0.03).highlightTint(80, 0.02).output(0.04, 0.97),
 
         // 3 黑白影调: black and white
         Look(3, 0, "增加曝光", "Brighter").mono(0.25, 0.65, 0.1).exposure(0.6),
@@ -159,7 +162,7 @@ std::vector<LookDescription> buildTable()
         Look(3, 6, "暗部提亮", "Open shadows").mono(0.25, 0.65, 0.1).shadows(0.14),
         Look(3, 7, "高光降低", "Recover highlights").mono(0.25, 0.65, 0.1).highlights(-0.14),
         Look(3, 8, "通透影调", "Clear").mono(0.3, 0.55, 0.15).exposure(0.3).contrast(0.35).levels(0.04, 0.96),
-        Look(3, 9, "优化暗部", "Shadow detail").mono(0.1, 0.8, 0.1).curve({{0, 0}, {0.05, 0.035}, {0.15, 0.18}, {0.3, 0.36}, {0.55, 0.57}, {1, 1}}),
+        Look(3, 9, "优化暗部", "Shadow detail").mono(0.1, 0.8, 0.1).curve({{0, 0}, {0.05, 0.035}, {0.15, 0.2}, {0.3, 0.38}, {0.55, 0.58}, {1, 1}}),
         Look(3, 10, "优化高光", "Highlight detail").mono(0.2, 0.55, 0.25).contrast(0.2, 0.35).curve({{0, 0}, {0.5, 0.49}, {0.7, 0.64}, {0.9, 0.83}, {0.97, 0.935}, {1, 0.98}}),
         Look(3, 11, "棕灰影调", "Brown-grey").mono(0.3, 0.6, 0.1).toning(60, 0.025).contrast(0.1),
         Look(3, 12, "经典褐色", "Sepia").mono(0.3, 0.6, 0.1).toning(65, 0.06),
@@ -188,8 +191,8 @@ std::vector<LookDescription> buildTable()
         Look(4, 13, "降低饱和", "Less saturation").saturation(-0.45),
         Look(4, 14, "增强蓝色", "More blue").band(kBlue, 45, 0.5, -0.03).band(kCyan, 30, 0.2),
         Look(4, 15, "减少蓝色", "Less blue").band(kBlue, 45, -0.55).band(kCyan, 30, -0.3),
-        Look(4, 16, "增强绿色", "More green").band(kGreen, 40, 0.5, -0.02),
-        Look(4, 17, "减少绿色", "Less green").band(kGreen, 40, -0.55),
+        Look(4, 16, "增强绿色", "More green").band(kGreen, 35, 0.5, -0.02),
+        Look(4, 17, "减少绿色", "Less green").band(kGreen, 35, -0.55),
         Look(4, 18, "增强红黄", "More reds and yellows").band(kRed, 40, 0.45).band(kAmber, 45, 0.4).band(kYellow, 35, 0.35),
         Look(4, 19, "减少红黄", "Fewer reds and yellows").band(kRed, 40, -0.5).band(kAmber, 45, -0.5).band(kYellow, 35, -0.45),
 
@@ -210,8 +213,8 @@ std::vector<LookDescription> buildTable()
         Look(5, 13, "降低饱和", "Less saturation").saturation(-0.45),
         Look(5, 14, "增强蓝色", "More blue").band(kBlue, 45, 0.5, -0.03).band(kCyan, 30, 0.2),
         Look(5, 15, "减少蓝色", "Less blue").band(kBlue, 45, -0.55).band(kCyan, 30, -0.3),
-        Look(5, 16, "增强绿色", "More green").band(kGreen, 40, 0.5, -0.02),
-        Look(5, 17, "减少绿色", "Less green").band(kGreen, 40, -0.55),
+        Look(5, 16, "增强绿色", "More green").band(kGreen, 35, 0.5, -0.02),
+        Look(5, 17, "减少绿色", "Less green").band(kGreen, 35, -0.55),
         Look(5, 18, "增强红黄", "More reds and yellows").band(kRed, 40, 0.45).band(kAmber, 45, 0.4).band(kYellow, 35, 0.35),
         Look(5, 19, "减少红黄", "Fewer reds and yellows").band(kRed, 40, -0.5).band(kAmber, 45, -0.5).band(kYellow, 35, -0.45),
     };

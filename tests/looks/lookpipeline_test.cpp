@@ -217,3 +217,30 @@ TEST(LookPipeline, WhiteBalanceWarmsAndCoolsAroundAConstantGrey)
     EXPECT_NEAR(y(w), y({0.5, 0.5, 0.5}), 0.01);
     EXPECT_NEAR(y(c), y({0.5, 0.5, 0.5}), 0.01);
 }
+
+TEST(LookPipeline, PortraitCareKeepsBrightSkinBelowFullScaleAndSkinColoursUntinted)
+{
+    LookParams p;
+    p.exposure = 0.8;
+    const LookPipeline plain(p);
+    p.highlightHeadroom = 0.02;
+    const LookPipeline careful(p);
+    const Rgb brightSkin{250 / 255.0, 222 / 255.0, 205 / 255.0};
+    EXPECT_GE(plain.apply(brightSkin)[0], 1.0 - 1e-4);
+    EXPECT_LE(careful.apply(brightSkin)[0], 0.98 + 1e-4);
+    expectBlackAndWhiteKept(careful);
+
+    LookParams t;
+    t.shadowTint = {275.0, 0.05};
+    const LookPipeline tinted(t);
+    t.skinProtection = 1.0;
+    const LookPipeline spared(t);
+    const Rgb deepSkin{120 / 255.0, 80 / 255.0, 60 / 255.0};
+    const Rgb grey{0.25, 0.25, 0.25};
+    EXPECT_GT(std::fabs(hueDistance(okHue(deepSkin), okHue(tinted.apply(deepSkin)))), 20.0);
+    EXPECT_LT(std::fabs(hueDistance(okHue(deepSkin), okHue(spared.apply(deepSkin)))), 3.0);
+    const Rgb g1 = tinted.apply(grey);
+    const Rgb g2 = spared.apply(grey);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(g1[i], g2[i], 1e-9);
+}
