@@ -8,12 +8,13 @@
 #include "sceneimages.h"
 
 #include "looks/lookchart.h"
-#include "looks/lookpipeline.h"
 #include "looks/looktable.h"
 
 #include "common/constants.h"
+#include "lut/applylutfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -33,21 +34,6 @@ constexpr int kThumbH = 150;
 constexpr int kGap = 4;
 constexpr int kCaptionH = 30;
 constexpr int kColumns = 2;
-
-cv::Mat applyLook(const cv::Mat &bgr, const LookDescription &look)
-{
-    const LookPipeline pipeline(look.params);
-    cv::Mat out(bgr.size(), CV_8UC3);
-    for (int y = 0; y < bgr.rows; ++y) {
-        for (int x = 0; x < bgr.cols; ++x) {
-            const cv::Vec3b p = bgr.at<cv::Vec3b>(y, x);
-            const Rgb v = pipeline.apply({p[2] / 255.0, p[1] / 255.0, p[0] / 255.0});
-            out.at<cv::Vec3b>(y, x) = {cv::saturate_cast<uchar>(v[2] * 255.0), cv::saturate_cast<uchar>(v[1] * 255.0),
-                                       cv::saturate_cast<uchar>(v[0] * 255.0)};
-        }
-    }
-    return out;
-}
 
 QImage toQImage(const cv::Mat &bgr)
 {
@@ -85,6 +71,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <looks folder> <output folder>\n", argv[0]);
         return 2;
     }
+    const QString looksDir = QString::fromLocal8Bit(argv[1]);
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(outDir);
 
@@ -111,10 +98,17 @@ int main(int argc, char **argv)
                    QString("%1  %2").arg(c).arg(lutCategoryNames[c]));
         drawRow(p, 16, 50, QString::fromUtf8("原图 (original)"), pictures);
         for (int n = 0; n < kLooksPerCategory; ++n) {
+            // Through the table file and the program's own engine, exactly
+            // as the editor shows the look at full strength.
             const LookDescription &look = lookAt(c, n);
+            const QByteArray table = QDir(looksDir).filePath(QString("ZEFA/%1/%2.cube").arg(c).arg(n)).toLocal8Bit();
+            if (!QFileInfo::exists(QString::fromLocal8Bit(table))) {
+                std::fprintf(stderr, "Missing look table %s\n", table.constData());
+                return 1;
+            }
             std::vector<cv::Mat> looked;
             for (const cv::Mat &pic : pictures)
-                looked.push_back(applyLook(pic, look));
+                looked.push_back(applyLutFile(pic, table.constData()));
             const int slot = n + kColumns;  // the first row holds the originals
             const QString caption =
                 QString("%1  %2  (%3)").arg(n).arg(programCaption(c, n), QString::fromStdString(look.name));

@@ -3,9 +3,13 @@
 
 #include "packfile.h"
 
+#include "lut/lut3d.h"
+#include "lut/lutreaders.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -100,7 +104,7 @@ TEST(LookPack, Holds127EntriesInOrderFoldersStoredFilesDeflatedNoneEncrypted)
     }
 }
 
-TEST(LookPack, EveryTableHasThePackLayoutAndMatchesTheLooseFile)
+TEST(LookPack, EveryTableHasThePackLayoutMatchesTheLooseFileAndReadsAsSize25)
 {
     const auto contents = PackFile::contents(kPack);
     ASSERT_EQ(contents.size(), 127u);
@@ -109,9 +113,22 @@ TEST(LookPack, EveryTableHasThePackLayoutAndMatchesTheLooseFile)
         SCOPED_TRACE(entry.name);
         EXPECT_EQ(layoutProblem(entry.data), "");
 
-        std::ifstream loose(kLooksDir + "/" + entry.name, std::ios::binary);
+        const std::string loosePath = kLooksDir + "/" + entry.name;
+        std::ifstream loose(loosePath, std::ios::binary);
         ASSERT_TRUE(loose) << "no loose copy";
         const std::string text((std::istreambuf_iterator<char>(loose)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(text == entry.data) << "loose copy differs";
+        ASSERT_TRUE(text == entry.data) << "loose copy differs";
+
+        // The program's reader takes it as a table of 25 points per axis,
+        // the file's second row being the point one step along red.
+        const Lut3dPtr lut(readLutCube(loosePath.c_str()));
+        ASSERT_TRUE(lut);
+        EXPECT_EQ(lut->size, 25);
+        const size_t row2 = text.find('\n', text.find("\n\n") + 2) + 1;
+        float r = 0, g = 0, b = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + row2, "%f %f %f", &r, &g, &b), 3);
+        EXPECT_FLOAT_EQ(lut->table[1][0][0][0], r);
+        EXPECT_FLOAT_EQ(lut->table[1][0][0][1], g);
+        EXPECT_FLOAT_EQ(lut->table[1][0][0][2], b);
     }
 }
