@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -152,6 +153,20 @@ bool isWellFormed(const QString &text)
             return false;
     }
     return true;
+}
+
+// The file keeps names as UTF-8 and types by their names. A name with a lone
+// surrogate would come back as another name, so the next write would list its
+// key twice and damage the whole hive; a type without a name could not be read
+// back at all. Such writes are refused.
+void requireStorable(const QString &keyPath, const QString &name, RegistryType type)
+{
+    for (const QString &text : {keyPath, name}) {
+        if (!isWellFormed(text))
+            throw Failure(QStringLiteral("the name \"%1\" cannot be stored: it is not valid UTF-16").arg(text));
+    }
+    if (std::none_of(std::begin(kTypeNames), std::end(kTypeNames), [&](const TypeName &t) { return t.type == type; }))
+        throw Failure(QStringLiteral("a value of type %1 cannot be stored").arg(quint32(type)));
 }
 
 // Appends one value as a JSON object on one line, in the most readable form
@@ -576,6 +591,7 @@ bool RegistryStore::createKey(const QString &keyPath, QString *error) const
 {
     return reporting(error, false, [&] {
         const KeyPath path = requireKeyPath(keyPath);
+        requireStorable(keyPath, QString(), RegistryType::String);
         updateHive(m_root, path.hive, [&](Hive &hive) {
             if (hive.find(path.subPath()))
                 return false;
@@ -607,6 +623,7 @@ bool RegistryStore::setValue(const QString &keyPath, const QString &name, const 
 {
     return reporting(error, false, [&] {
         const KeyPath path = requireKeyPath(keyPath);
+        requireStorable(keyPath, name, value.type);
         updateHive(m_root, path.hive, [&](Hive &hive) {
             Key &key = hive.obtain(path.names);
             for (Value &v : key.values) {

@@ -41,7 +41,8 @@
 // leaves the old or the new file, never a broken one.
 //
 // Failures (a damaged file, a folder or file that cannot be read or written,
-// a path that is not a registry path) are reported: the function returns
+// a path that is not a registry path, a write of a name with a lone UTF-16
+// surrogate or of a type other than the four above) are reported: the function returns
 // false or nothing, fills *error when it is given, and writes the message to
 // standard error. A damaged file is never replaced: writes to its hive fail
 // until it is mended or removed by hand. A missing key or value is not a

@@ -204,6 +204,44 @@ TEST_F(RegistryStoreTest, TypesAndRawDataAreKeptExactly)
     EXPECT_FALSE(RegistryValue::fromString(QStringLiteral("7")).dword().has_value());
 }
 
+TEST_F(RegistryStoreTest, AWriteTheFileCannotHoldIsRefusedAndHarmsNothing)
+{
+    ASSERT_TRUE(store.setValue(kUninstall64, QStringLiteral("InstallLocation"),
+                               RegistryValue::fromString(QStringLiteral("/opt/ZEFA"))));
+    const QString lone = QStringLiteral("bad") + QChar(0xd800); // UTF-8 cannot carry it
+    const struct {
+        const char *name;
+        QString key;
+        QString value;
+        RegistryType type;
+    } cases[] = {
+        {"key name", kUninstall32 + QLatin1Char('\\') + lone, QStringLiteral("v"), RegistryType::String},
+        {"value name", kUninstall32, lone, RegistryType::String},
+        {"type without a name", kUninstall32, QStringLiteral("v"), RegistryType(3)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Twice: a second write must not find a mangled copy of the first.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            testing::internal::CaptureStderr();
+            QString error;
+            EXPECT_FALSE(store.setValue(c.key, c.value, RegistryValue{c.type, QByteArray("x\0\0\0", 4)}, &error));
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(error.indexOf(QLatin1String("cannot be stored")), -1) << error.toStdString();
+        }
+        // The rest of the hive stays readable and writable.
+        QString error;
+        EXPECT_EQ(store.value(kUninstall64, QStringLiteral("InstallLocation"), &error),
+                  RegistryValue::fromString(QStringLiteral("/opt/ZEFA")))
+            << error.toStdString();
+        EXPECT_TRUE(store.setValue(kUninstall64, QStringLiteral("after"), RegistryValue::fromDword(1), &error))
+            << error.toStdString();
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.createKey(kUninstall32 + QLatin1Char('\\') + lone));
+    testing::internal::GetCapturedStderr();
+}
+
 TEST_F(RegistryStoreTest, EveryCallSeesWhatOthersWroteAMomentEarlier)
 {
     RegistryStore other(root);
