@@ -200,8 +200,14 @@ void appendValueJson(QByteArray &out, const QString &name, const RegistryValue &
         }
         break;
     case RegistryType::MultiString:
+        // Canonical data: each string with its terminator, then one more.
         if (plainText && asText.endsWith(QChar(0))) {
-            const QStringList strings = asText.left(asText.size() - 1).split(QChar(0));
+            QString body = asText.left(asText.size() - 1);
+            QStringList strings;
+            if (body.endsWith(QChar(0))) {
+                body.chop(1);
+                strings = body.split(QChar(0));
+            }
             if (RegistryValue::fromStrings(strings).data == value.data) {
                 out += "\"strings\": [";
                 for (int i = 0; i < strings.size(); ++i) {

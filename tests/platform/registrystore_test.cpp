@@ -149,6 +149,40 @@ TEST_F(RegistryStoreTest, NamesKeepTheSpellingTheyWereCreatedWith)
               QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor"));
 }
 
+TEST_F(RegistryStoreTest, TheFileShowsEachValueInItsReadableFormWhenItHasOne)
+{
+    const struct {
+        const char *name;
+        RegistryValue value;
+        const char *form;
+        const char *json; // the form's value, compact JSON
+    } cases[] = {
+        {"sz", RegistryValue::fromString(QStringLiteral("a b")), "text", R"("a b")"},
+        {"dword", RegistryValue::fromDword(4294967295u), "dword", "4294967295"},
+        {"multi", RegistryValue::fromStrings({QStringLiteral("a"), QStringLiteral("bc")}), "strings", R"(["a","bc"])"},
+        {"one empty string", RegistryValue::fromStrings({QString()}), "strings", R"([""])"},
+        {"no strings", RegistryValue::fromStrings({}), "strings", "[]"},
+        {"multi without its last zero", RegistryValue{RegistryType::MultiString, QByteArray("a\0\0\0", 4)}, "raw",
+         R"("YQAAAA==")"},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(store.setValue(kUninstall32, QString::fromUtf8(c.name), c.value));
+    QJsonObject values;
+    for (const auto &key : QJsonDocument::fromJson(readFile(hiveFile()))[QStringLiteral("keys")].toArray()) {
+        for (const auto &v : key.toObject().value(QStringLiteral("values")).toArray())
+            values.insert(v.toObject().value(QStringLiteral("name")).toString(), v);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject entry = values.value(QString::fromUtf8(c.name)).toObject();
+        const QJsonValue form = entry.value(QLatin1String(c.form));
+        ASSERT_FALSE(form.isUndefined()) << QJsonDocument(entry).toJson().toStdString();
+        const QByteArray compact = QJsonDocument(QJsonArray{form}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(compact.mid(1, compact.size() - 2).toStdString(), c.json);
+        EXPECT_EQ(store.value(kUninstall64, QString::fromUtf8(c.name)), c.value);
+    }
+}
+
 TEST_F(RegistryStoreTest, TypesAndRawDataAreKeptExactly)
 {
     QByteArray noTerminator("a\0b\0", 4);
