@@ -7,7 +7,8 @@
 // (platform/settings.h: ZEFA_SERVICE_ORIGIN, https by default) and the help
 // article, the LUT pack password and the executable names from their own
 // settings; a test that needs another origin sets the variable for its test
-// executable. The tables are UTF-8 text.
+// executable. The tables are UTF-8 text; their sizes come from their entries,
+// so a missing caption shows in the size.
 #pragma once
 
 #include "platform/paths.h"
@@ -60,7 +61,7 @@ inline const QString displayVersionKey = QStringLiteral("DisplayVersion");
 
 // Captions of the crop-ratio choices; 0 is free cropping, the others fix
 // width : height.
-inline const QString cropRatioNames[10] = {
+inline const QString cropRatioNames[] = {
     QStringLiteral("自由裁切"), QStringLiteral("1 : 1"), QStringLiteral("5 : 4"), QStringLiteral("7 : 5"),
     QStringLiteral("3 : 2"),    QStringLiteral("16 : 9"), QStringLiteral("4 : 5"), QStringLiteral("5 : 7"),
     QStringLiteral("2 : 3"),    QStringLiteral("9 : 16"),
@@ -68,7 +69,7 @@ inline const QString cropRatioNames[10] = {
 
 // Short category names, one per category 0 .. 5, searched for in the path of
 // a picture opened for editing.
-inline const QString lutCategoryShortNames[6] = {
+inline const QString lutCategoryShortNames[] = {
     QStringLiteral("自然景观"), QStringLiteral("人文"),     QStringLiteral("人像"),
     QStringLiteral("黑白影调"), QStringLiteral("风光"),     QStringLiteral("动物鸟类"),
 };
@@ -76,7 +77,7 @@ inline const QString lutCategoryShortNames[6] = {
 // Captions of the third look group: 12 per category, index = category × 12 +
 // button. The wordings differ between categories on purpose (加强绿色 /
 // 增强绿色, 蓝调风景 / 蓝调风格).
-inline const QString lutDownNames[72] = {
+inline const QString lutDownNames[] = {
     // 0 自然景观
     QStringLiteral("鲜艳色彩"), QStringLiteral("降低饱和"), QStringLiteral("冷调风格"), QStringLiteral("暖调风格"),
     QStringLiteral("冷暖对比"), QStringLiteral("青橙风格"), QStringLiteral("增强红黄"), QStringLiteral("减少红黄"),
@@ -105,7 +106,7 @@ inline const QString lutDownNames[72] = {
 
 // Captions of the first look group: 4 per category, index = category × 4 +
 // button.
-inline const QString lutTopNames[24] = {
+inline const QString lutTopNames[] = {
     QStringLiteral("增加曝光"), QStringLiteral("降低亮度"), QStringLiteral("增加对比"), QStringLiteral("降低反差"),
     QStringLiteral("增加曝光"), QStringLiteral("降低亮度"), QStringLiteral("高调淡彩"), QStringLiteral("低调淡彩"),
     QStringLiteral("增加曝光"), QStringLiteral("降低亮度"), QStringLiteral("高调淡彩"), QStringLiteral("低调淡彩"),
@@ -116,7 +117,7 @@ inline const QString lutTopNames[24] = {
 
 // Captions of the second look group: 4 per category, index = category × 4 +
 // button.
-inline const QString lutMidNames[24] = {
+inline const QString lutMidNames[] = {
     QStringLiteral("去除灰雾"), QStringLiteral("低调风格"), QStringLiteral("高调风格"), QStringLiteral("灰调风格"),
     QStringLiteral("增加对比"), QStringLiteral("降低反差"), QStringLiteral("暗部提亮"), QStringLiteral("高光降低"),
     QStringLiteral("增加对比"), QStringLiteral("降低反差"), QStringLiteral("暗部提亮"), QStringLiteral("高光降低"),
@@ -126,7 +127,7 @@ inline const QString lutMidNames[24] = {
 };
 
 // Category names shown in the category combo box, index = category.
-inline const QString lutCategoryNames[6] = {
+inline const QString lutCategoryNames[] = {
     QStringLiteral("自然景观"), QStringLiteral("纪实人文"), QStringLiteral("写真人像"),
     QStringLiteral("黑白影调"), QStringLiteral("航拍风光"), QStringLiteral("动物鸟类"),
 };
