@@ -35,20 +35,27 @@ bool enable(QString *error)
             *error = QStringLiteral("Cannot store the auto-start value %1 under %2").arg(productName, autoRunRegPath);
         return false;
     }
-    return platform::writeDesktopEntry(entryPath(),
-                                       {
-                                           {QStringLiteral("Type"), QStringLiteral("Application")},
-                                           {QStringLiteral("Name"), productName},
-                                           {QStringLiteral("Exec"), platform::execValue({QDir::cleanPath(program)})},
-                                           {QStringLiteral("Terminal"), QStringLiteral("false")},
-                                       },
-                                       error);
+    if (platform::writeDesktopEntry(entryPath(),
+                                    {
+                                        {QStringLiteral("Type"), QStringLiteral("Application")},
+                                        {QStringLiteral("Name"), productName},
+                                        {QStringLiteral("Exec"), platform::execValue({QDir::cleanPath(program)})},
+                                        {QStringLiteral("Terminal"), QStringLiteral("false")},
+                                    },
+                                    error))
+        return true;
+    // Without its entry the program would not start at logon, yet the box
+    // would show auto start as on: take the Run value back.
+    platform::RegistryStore().removeValue(autoRunRegPath, productName);
+    return false;
 }
 
 bool disable(QString *error)
 {
-    return platform::RegistryStore().removeValue(autoRunRegPath, productName, error)
-        && platform::removeDesktopEntry(entryPath(), error);
+    // The entry goes first: when it cannot be removed the program still
+    // starts at logon, and the Run value left in place keeps the box ticked.
+    return platform::removeDesktopEntry(entryPath(), error)
+        && platform::RegistryStore().removeValue(autoRunRegPath, productName, error);
 }
 
 } // namespace autostart

@@ -23,11 +23,14 @@ QString entryPath();
 bool isEnabled();
 
 // Stores the Run value (command()) and writes the autostart entry. On
-// failure returns false and sets `error` (when given) to the reason.
+// failure returns false and sets `error` (when given) to the reason; a Run
+// value stored before the entry failed is removed again, so isEnabled()
+// never reports an auto start that does not happen.
 bool enable(QString *error = nullptr);
 
-// Removes the Run value and the autostart entry; nothing missing is an
-// error. On failure returns false and sets `error` (when given).
+// Removes the autostart entry, then the Run value; nothing missing is an
+// error. On failure returns false and sets `error` (when given); when the
+// entry stays, so does the Run value.
 bool disable(QString *error = nullptr);
 
 } // namespace autostart

@@ -213,6 +213,46 @@ TEST_F(SettingDialogFixture, AFailedStoreWriteIsReportedAndTheDialogStaysOpen)
     EXPECT_TRUE(stored(directCloseKey).isEmpty());
 }
 
+TEST_F(SettingDialogFixture, AutoStartWhoseEntryCannotFollowIsReportedAndLeftAsItWas)
+{
+    // The entry's folder is a regular file (enabling fails), or the entry is
+    // a folder (removing fails). Either way the store must go on telling the
+    // truth about auto start: the Run value exists exactly when the entry does.
+    const QString autostartFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart");
+    const struct {
+        const char *name;
+        bool enabledBefore;
+    } cases[] = {{"ticking", false}, {"unticking", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.enabledBefore) {
+            ASSERT_TRUE(writeSetting(autoRunRegPath, productName, autostart::command()));
+            ASSERT_TRUE(QDir().mkpath(autostart::entryPath()));
+        } else {
+            QFile blocker(autostartFolder);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        open(2, 1);
+        auto *box = child<QCheckBox>("autoStartBox");
+        ASSERT_EQ(box->isChecked(), c.enabledBefore);
+        box->setChecked(!c.enabledBefore);
+        MessageBoxScript report({{QStringLiteral("提示"), QStringLiteral("设置保存失败，请检查后重试！"), QMessageBox::Yes}});
+        click("okBtn");
+        EXPECT_EQ(report.remaining(), 0u);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(runValueExists(), c.enabledBefore);
+        EXPECT_EQ(stored(directCloseKey), QStringLiteral("0"));
+        EXPECT_TRUE(stored(downLoadPathKey).isEmpty());
+
+        dialog.reset();
+        if (c.enabledBefore) {
+            ASSERT_TRUE(QDir(autostartFolder).removeRecursively());
+        } else {
+            ASSERT_TRUE(QFile::remove(autostartFolder));
+        }
+    }
+}
+
 TEST_F(SettingDialogFixture, SettingsPageLaysOutItsButtonsSideBySide)
 {
     open(2, 1);
