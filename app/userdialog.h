@@ -21,7 +21,8 @@ public:
     UserDialog(QWidget *parent, const QString &caption, const QString &message);
     ~UserDialog() override;
 
-    // Shows `name` as the user's name.
+    // Shows `name` as the user's name, as plain text: the name comes from the
+    // web page and is never read as markup.
     void setUserInfo(const QString &name);
     // Shows the picture file at `path` as the avatar, scaled into the avatar
     // label keeping its aspect ratio. A file that does not load leaves the

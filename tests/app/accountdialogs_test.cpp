@@ -119,12 +119,24 @@ TEST_F(PopupFixture, AvatarThatDoesNotLoadLeavesTheLabelEmpty)
     EXPECT_TRUE(face->pixmap(Qt::ReturnByValue).isNull());
 }
 
-TEST_F(PopupFixture, ShowsTheUserName)
+TEST_F(PopupFixture, ShowsTheUserNameAsTyped)
 {
-    popup->setUserInfo(QStringLiteral("摄影师小王"));
     auto *name = popup->findChild<QLabel *>(QStringLiteral("nameLabel"));
     ASSERT_NE(name, nullptr);
+    popup->setUserInfo(QStringLiteral("摄影师小王"));
     EXPECT_EQ(name->text(), QStringLiteral("摄影师小王"));
+
+    // A name that looks like markup is shown as it is, never rendered: the
+    // markup's red would show only if it were.
+    popup->setUserInfo(QStringLiteral("<font color=\"#FF0000\">王</font>"));
+    const QImage shown = name->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_EQ(red, 0);
 }
 
 TEST(ShowAppDialog, ContactPictureIsFittedIntoTheAreaAndCentred)
