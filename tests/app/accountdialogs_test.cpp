@@ -48,7 +48,7 @@ TEST_F(PopupFixture, IsAFramelessChildOfTheWindowWithItsPlaceholderAvatar)
     EXPECT_EQ(popup->windowFlags(), Qt::WindowFlags(Qt::FramelessWindowHint));
     EXPECT_FALSE(popup->isWindow());
     EXPECT_EQ(popup->size(), QSize(356, 215));
-        EXPECT_FALSE(face->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(face->pixmap(Qt::ReturnByValue).isNull());
 }
 
 TEST_F(PopupFixture, LeavingOrLosingTheFocusHidesIt)
@@ -109,7 +109,7 @@ TEST_F(PopupFixture, AvatarIsScaledIntoTheLabelKeepingItsShape)
         const QString path = writePicture(dir, QString::fromLatin1(c.file), c.picture);
         ASSERT_FALSE(path.isEmpty());
         popup->setUserIcon(path);
-                EXPECT_EQ(face->pixmap(Qt::ReturnByValue).size(), c.shown);
+        EXPECT_EQ(face->pixmap(Qt::ReturnByValue).size(), c.shown);
     }
 }
 
@@ -148,7 +148,7 @@ TEST(ShowAppDialog, ContactPictureIsFittedIntoTheAreaAndCentred)
     EXPECT_EQ(area->alignment(), Qt::AlignCenter);
 
     // The product's own picture is there and fits.
-        EXPECT_FALSE(area->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(area->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_LE(area->pixmap(Qt::ReturnByValue).width(), 261);
     EXPECT_LE(area->pixmap(Qt::ReturnByValue).height(), 261);
 
@@ -166,7 +166,7 @@ TEST(ShowAppDialog, ContactPictureIsFittedIntoTheAreaAndCentred)
         QImage picture(c.picture, QImage::Format_RGB32);
         picture.fill(Qt::black);
         dialog.setContactPicture(picture);
-                EXPECT_EQ(area->pixmap(Qt::ReturnByValue).size(), c.shown);
+        EXPECT_EQ(area->pixmap(Qt::ReturnByValue).size(), c.shown);
     }
 }
 
