@@ -171,7 +171,7 @@ std::vector<LookDescription> buildTable()
         Look(3, 15, "灰青风格", "Grey-cyan").mono(0.2, 0.6, 0.2).toning(210, 0.03).contrast(-0.1),
         Look(3, 16, "墨兰风格", "Ink blue").mono(0.2, 0.6, 0.2).toning(265, 0.035).contrast(0.3),
         Look(3, 17, "蓝调风景", "Blue landscape").mono(0.5, 0.45, 0.05).toning(240, 0.05),
-        Look(3, 18, "暗蓝色调", "Dark blue").mono(0.25, 0.65, 0.1).toning(248, 0.045).exposure(-0.9).contrast(0.2, 0.5),
+        Look(3, 18, "暗蓝色调", "Dark blue").mono(0.25, 0.65, 0.1).toning(250, 0.05).exposure(-1.2).contrast(0.15, 0.5),
         Look(3, 19, "怀旧风格", "Nostalgic").mono(0.3, 0.6, 0.1).toning(72, 0.035).output(0.07, 0.94).contrast(-0.15),
 
         // 4 航拍风光: aerial landscape
