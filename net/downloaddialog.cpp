@@ -245,6 +245,12 @@ bool DownLoadDialog::saveFile(const std::vector<char> &body) const
         return false;
     if (!body.empty() && file.write(body.data(), static_cast<qint64>(body.size())) != static_cast<qint64>(body.size()))
         return false;
+    // A small body sits in the write buffer until now. commit() flushes it
+    // too, but renames the file into place even when that flush came short
+    // (a full disk), so flush first; without a commit the temporary file is
+    // dropped.
+    if (!file.flush())
+        return false;
     return file.commit();
 }
 

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
+
 void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -371,6 +374,51 @@ TEST_F(DownloadDialogTest, PictureThatCannotBeWrittenIsAFailure)
     EXPECT_FALSE(QFile::exists("/p.png"));
     EXPECT_EQ(entries(m_downloads), QStringList{"taken.png"});
     EXPECT_TRUE(entries(m_downloads + "/taken.png").isEmpty());
+}
+
+TEST_F(DownloadDialogTest, WriteThatFailsHalfwayLeavesTheFileAsItWas)
+{
+    // While the picture is saved the process may write no file beyond 64
+    // bytes, so the write stops after its first bytes (as on a full disk): a
+    // file written in place, or a short temporary file renamed into place,
+    // would lose the old content. A small picture is written from the file's
+    // buffer when it is committed, a large one at once.
+    ASSERT_TRUE(VendorService::script(R"({"path": "/large.png", "body_size": 300000})"));
+    serve("/small.png");
+    const QByteArray old("the picture saved last week");
+    for (const char *path : {"/small.png", "/large.png"}) {
+        SCOPED_TRACE(path);
+        m_signals.clear();
+        write(target("keep.png"), old);
+        const QStringList before = entries(m_downloads);
+        MessageBoxScript script({{kFailed, kSaveFailed, QMessageBox::Yes}});
+        DownLoadDialog *dialog = open(url(path), QStringLiteral("keep.png"), 1);
+        {
+            // The completion is handled in the event loop, after the limit is set.
+            struct FileSizeLimit {
+                rlimit saved{};
+                void (*handler)(int) = nullptr;
+                FileSizeLimit()
+                {
+                    getrlimit(RLIMIT_FSIZE, &saved);
+                    handler = std::signal(SIGXFSZ, SIG_IGN);
+                    rlimit limited = saved;
+                    limited.rlim_cur = 64;
+                    setrlimit(RLIMIT_FSIZE, &limited);
+                }
+                ~FileSizeLimit()
+                {
+                    setrlimit(RLIMIT_FSIZE, &saved);
+                    std::signal(SIGXFSZ, handler);
+                }
+            } limit;
+            ASSERT_TRUE(waitClosed(dialog));
+        }
+        EXPECT_EQ(script.remaining(), 0u);
+        EXPECT_TRUE(m_signals.isEmpty());
+        EXPECT_EQ(contents(target("keep.png")), old);
+        EXPECT_EQ(entries(m_downloads), before);
+    }
 }
 
 TEST_F(DownloadDialogTest, ProgressShowsWholePercentTruncated)
