@@ -12,19 +12,23 @@ QString CRichEditUI::GetClass() const
 
 QString CRichEditUI::GetText() const
 {
-    return m_edit ? m_edit->toPlainText() : m_pendingText;
+    return m_edit ? m_edit->toPlainText() : m_givenText;
 }
 
 void CRichEditUI::SetText(const QString &text)
 {
-    if (!m_edit) {
-        m_pendingText = text;
+    m_givenText = text;
+    ApplyText();
+}
+
+void CRichEditUI::ApplyText()
+{
+    if (!m_edit)
         return;
-    }
     if (m_rich)
-        m_edit->setHtml(text);
+        m_edit->setHtml(m_givenText);
     else
-        m_edit->setPlainText(text);
+        m_edit->setPlainText(m_givenText);
 }
 
 void CRichEditUI::SetReadOnly(bool readOnly)
@@ -43,8 +47,12 @@ bool CRichEditUI::SetAttribute(const QString &name, const QString &value, QStrin
                                                         : nullptr;
     if (!flag)
         return CLabelUI::SetAttribute(name, value, error);
+    const bool wasRich = m_rich;
     *flag = skinvalue::parseBool(value);
     ApplyOptions();
+    // The skin may give the text before saying how to read it.
+    if (m_rich != wasRich)
+        ApplyText();
     return true;
 }
 
@@ -56,7 +64,7 @@ QWidget *CRichEditUI::CreateWidget(QWidget *parent)
     m_edit->viewport()->setAutoFillBackground(false);
     ApplyOptions();
     TextStyleChanged();
-    SetText(m_pendingText);
+    ApplyText();
     return frame;
 }
 

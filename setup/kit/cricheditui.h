@@ -35,9 +35,11 @@ protected:
 
 private:
     void ApplyOptions();
+    // Shows the text last given, read as rich or plain text as `rich` says.
+    void ApplyText();
 
     QTextEdit *m_edit = nullptr;
-    QString m_pendingText;
+    QString m_givenText;
     bool m_readOnly = false;
     bool m_rich = true;
     bool m_vScrollBar = false;

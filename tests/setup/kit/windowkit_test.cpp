@@ -157,7 +157,8 @@ TEST_F(WindowKitTest, ControlsStartWithTheSkinsState)
     EXPECT_EQ(edit->GetBkColor(), 0xFF303030u);
 
     auto *rich = w.find<CRichEditUI>("wordedit");
-    EXPECT_EQ(rich->GetText(), QStringLiteral("条款全文"));
+    // The text comes before rich="false" in the skin: still plain, lines kept.
+    EXPECT_EQ(rich->GetText(), QStringLiteral("第一条 <条款>\n第二条"));
     EXPECT_FALSE(rich->IsRich());
     EXPECT_TRUE(rich->HasVScrollBar());
     EXPECT_FALSE(rich->HasHScrollBar());
