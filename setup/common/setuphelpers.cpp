@@ -70,10 +70,6 @@ QString GetMacAddress(const QString &netRoot)
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 10;
-constexpr long kTotalTimeoutSeconds = 30;
-constexpr long kMaxRedirects = 5;
-
 size_t collect(char *data, size_t size, size_t count, void *userdata)
 {
     static_cast<QByteArray *>(userdata)->append(data, static_cast<int>(size * count));
@@ -111,7 +107,7 @@ std::unique_ptr<CURLU, CurlDeleter> requestUrl(const QString &url, int port)
 
 } // namespace
 
-QString HttpGetText(const QString &url, int port)
+QString HttpGetText(const QString &url, int port, const HttpGetLimits &limits)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -128,9 +124,9 @@ QString HttpGetText(const QString &url, int port)
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -16,10 +16,19 @@ QByteArray ToOemText(const QString &text);
 // interfaces under `netRoot` (the system's by default; tests name another).
 QString GetMacAddress(const QString &netRoot = QStringLiteral("/sys/class/net"));
 
+// The limits of one HttpGetText transfer. The defaults are the setup
+// programs'; tests lower them to see a stalled server given up quickly.
+struct HttpGetLimits
+{
+    int connectTimeoutMs = 10000; // until the connection stands
+    int totalTimeoutMs = 30000;   // for the whole transfer, redirects included
+    int maxRedirects = 5;
+};
+
 // GETs `url` (http or https only) and returns the body of a 200 answer as
 // UTF-8 text; empty text on any failure: unreachable host, another status, a
-// transfer cut short, a bad or unverified certificate, more than a few
-// redirects, 10 s without a connection or 30 s in all. `port` applies only
-// to an http URL that names no port of its own (the callers pass 80); a URL
-// without a path asks for "/". Blocks the calling thread.
-QString HttpGetText(const QString &url, int port);
+// transfer cut short, a bad or unverified certificate, more redirects than
+// the limit, no connection or no whole answer within the time limits. `port`
+// applies only to an http URL that names no port of its own (the callers pass
+// 80); a URL without a path asks for "/". Blocks the calling thread.
+QString HttpGetText(const QString &url, int port, const HttpGetLimits &limits = HttpGetLimits());

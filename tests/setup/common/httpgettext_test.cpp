@@ -59,15 +59,6 @@ TEST(HttpGetText, FailuresGiveEmptyText)
     }
 }
 
-TEST(HttpGetText, FollowsARedirect)
-{
-    ASSERT_TRUE(VendorService::script(R"([
-        {"path": "/old", "status": 301, "headers": {"Location": "/new"}},
-        {"path": "/new", "body": "moved here"}
-    ])"));
-    EXPECT_EQ(HttpGetText(serviceUrl("/old"), 80), QStringLiteral("moved here"));
-}
-
 TEST(HttpGetText, TextSplitAcrossChunksIsDecodedWhole)
 {
     // Every byte in a packet of its own: each Chinese character straddles reads.
@@ -103,10 +94,34 @@ TEST(HttpGetText, ThePortArgumentFillsInOnlyForAnHttpUrlWithoutOne)
     EXPECT_EQ(log.size(), 3u);
 }
 
-TEST(HttpGetText, AStalledServerEndsWithinTheLimit)
+TEST(HttpGetText, AStalledServerIsGivenUpAtTheTimeLimit)
 {
-    ASSERT_TRUE(VendorService::script(R"({"path": "/stall", "delay": 45, "body": "late"})"));
-    EXPECT_EQ(HttpGetText(serviceUrl("/stall"), 80), QString());
+    // The limit lowered to 1 s; each server stalls far longer, so an answer
+    // that arrives at all means the limit did not hold.
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/stall", "delay": 20, "body": "late"},
+        {"path": "/stall-mid-body", "body": "early part, then late", "chunk_size": 5, "chunk_delay": 10}
+    ])"));
+    HttpGetLimits limits;
+    limits.totalTimeoutMs = 1000;
+    for (const char *path : {"/stall", "/stall-mid-body"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(HttpGetText(serviceUrl(path), 80, limits), QString()) << "never the part that arrived";
+    }
+}
+
+TEST(HttpGetText, RedirectsAreFollowedUpToTheLimit)
+{
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/r1", "status": 301, "headers": {"Location": "/r2"}},
+        {"path": "/r2", "status": 302, "headers": {"Location": "/end"}},
+        {"path": "/end", "body": "arrived"}
+    ])"));
+    HttpGetLimits limits;
+    limits.maxRedirects = 2;
+    EXPECT_EQ(HttpGetText(serviceUrl("/r1"), 80, limits), QStringLiteral("arrived"));
+    limits.maxRedirects = 1;
+    EXPECT_EQ(HttpGetText(serviceUrl("/r1"), 80, limits), QString());
 }
 
 } // namespace
