@@ -7,6 +7,7 @@
 #include "common/dialoglook.h"
 #include "common/optionstore.h"
 #include "net/netrunable.h"
+#include "platform/atomicfile.h"
 #include "platform/messagebox.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QThreadPool>
 
 namespace {
@@ -239,19 +239,7 @@ bool DownLoadDialog::saveFile(const std::vector<char> &body) const
         return false;
     // Written beside the target and renamed into place: a failed write leaves
     // an existing file as it was.
-    QSaveFile file(m_savePath);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!body.empty() && file.write(body.data(), static_cast<qint64>(body.size())) != static_cast<qint64>(body.size()))
-        return false;
-    // A small body sits in the write buffer until now. commit() flushes it
-    // too, but renames the file into place even when that flush came short
-    // (a full disk), so flush first; without a commit the temporary file is
-    // dropped.
-    if (!file.flush())
-        return false;
-    return file.commit();
+    return platform::writeFileAtomically(m_savePath, body.data(), static_cast<qint64>(body.size()));
 }
 
 void DownLoadDialog::showFailure(const QString &text)

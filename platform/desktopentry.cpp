@@ -1,9 +1,10 @@
 #include "desktopentry.h"
 
+#include "atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -62,13 +63,9 @@ bool writeDesktopEntry(const QString &path, const DesktopEntryKeys &keys, QStrin
     for (const auto &key : keys)
         content += key.first.toUtf8() + '=' + escapeDesktopString(key.second).toUtf8() + '\n';
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(content) != content.size())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
+    QString reason;
+    if (!writeFileAtomically(path, content, &reason))
+        return fail(reason);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "common/optionstore.h"
 #include "net/downloaddialog.h"
 #include "service/vendorservice.h"
+#include "support/filesizelimit.h"
 #include "support/messageboxscript.h"
 
 #include <QApplication>
@@ -22,9 +23,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <csignal>
-#include <sys/resource.h>
 
 void PrintTo(const QString &s, std::ostream *os)
 {
@@ -395,23 +393,7 @@ TEST_F(DownloadDialogTest, WriteThatFailsHalfwayLeavesTheFileAsItWas)
         DownLoadDialog *dialog = open(url(path), QStringLiteral("keep.png"), 1);
         {
             // The completion is handled in the event loop, after the limit is set.
-            struct FileSizeLimit {
-                rlimit saved{};
-                void (*handler)(int) = nullptr;
-                FileSizeLimit()
-                {
-                    getrlimit(RLIMIT_FSIZE, &saved);
-                    handler = std::signal(SIGXFSZ, SIG_IGN);
-                    rlimit limited = saved;
-                    limited.rlim_cur = 64;
-                    setrlimit(RLIMIT_FSIZE, &limited);
-                }
-                ~FileSizeLimit()
-                {
-                    setrlimit(RLIMIT_FSIZE, &saved);
-                    std::signal(SIGXFSZ, handler);
-                }
-            } limit;
+            FileSizeLimit limit(64);
             ASSERT_TRUE(waitClosed(dialog));
         }
         EXPECT_EQ(script.remaining(), 0u);
