@@ -1,7 +1,7 @@
 // Benchmarks of the LUT engine.
 //
 //   lut_bench --benchmark_filter=Kernel      lutApplyRgb on a 4000 × 3000 photo
-//   lut_bench --benchmark_filter=ApplyLutFile   a size-25 look on 1200 × 800
+//   lut_bench --benchmark_filter=ApplyLutFile   a product look (size 25) on 1200 × 800
 //   lut_bench --benchmark_filter=ReadCube    .cube files of size 25 and 64
 //
 // The kernel's "px/s" counter is pixels per second of wall time.
@@ -176,8 +176,15 @@ public:
         m_folder = ::mkdtemp(pattern) ? pattern : "/tmp";
     }
     ~BenchFiles() { std::filesystem::remove_all(m_folder); }
+    // A .cube file of the given size: a product look for size 25 when the
+    // build made them, else a generated look of the same format.
     const std::string &cube(int size)
     {
+#ifdef ZEFA_BENCH_PRODUCT_LOOK
+        static const std::string productLook = ZEFA_BENCH_PRODUCT_LOOK;
+        if (size == 25)
+            return productLook;
+#endif
         auto it = m_cubes.find(size);
         if (it == m_cubes.end()) {
             const std::string path = m_folder + "/look" + std::to_string(size) + ".CUBE";

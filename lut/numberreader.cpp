@@ -131,12 +131,16 @@ const char *scanShortDecimal(const char *p, float *value)
         *value = negative ? -0.0f : 0.0f;
         return p;
     }
-    while (decimals > 0 && mantissa % 10 == 0) {
-        mantissa /= 10;
-        --decimals;
+    constexpr uint64_t kExactMantissa = uint64_t(1) << 24;
+    if (mantissa > kExactMantissa || decimals > 10) {
+        // Trailing zeros after the point ("0.50000000000") change nothing.
+        while (decimals > 0 && mantissa % 10 == 0) {
+            mantissa /= 10;
+            --decimals;
+        }
+        if (mantissa > kExactMantissa || decimals > 10)
+            return nullptr;
     }
-    if (mantissa > (uint64_t(1) << 24) || decimals > 10)
-        return nullptr;
     const float result = float(mantissa) / kPowersOfTen[decimals];
     *value = negative ? -result : result;
     return p;
