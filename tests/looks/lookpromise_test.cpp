@@ -4,12 +4,12 @@
 // that no two looks of a category are alike.
 
 #include "chartreading.h"
+#include "looklabel.h"
 #include "lookpromise.h"
 #include "lookpromise_table.h"
 #include "packfile.h"
 
 #include "looks/lookchart.h"
-#include "looks/looktable.h"
 #include "lut/applylutfile.h"
 
 #include <gtest/gtest.h>
@@ -77,12 +77,6 @@ private:
     std::map<std::pair<int, int>, cv::Mat> m_charts;
     std::map<std::pair<int, int>, cv::Mat> m_ramps;
 };
-
-std::string lookLabel(int c, int n)
-{
-    const auto &look = zefa::looks::lookAt(c, n);
-    return std::to_string(c) + "/" + std::to_string(n) + " " + look.caption + " (" + look.name + ")";
-}
 
 double lightness(const cv::Vec3b &bgr)
 {

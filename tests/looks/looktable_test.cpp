@@ -1,9 +1,9 @@
-// The look table against the program's caption tables: every look sits at
-// its category and number and carries the caption the program shows.
+// The look table: every look sits at its category and number, in the order
+// the pack stores them, and carries a name fit for a file title.
+
+#include "looklabel.h"
 
 #include "looks/looktable.h"
-
-#include "common/constants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +11,7 @@
 
 using namespace zefa::looks;
 
-namespace {
-
-// The caption the program shows under look n of category c (0-3 first
-// group, 4-7 second, 8-19 third).
-QString programCaption(int c, int n)
-{
-    if (n < 4)
-        return lutTopNames[4 * c + n];
-    if (n < 8)
-        return lutMidNames[4 * c + n - 4];
-    return lutDownNames[12 * c + n - 8];
-}
-
-}  // namespace
-
-TEST(LookTable, HoldsEveryLookInOrderWithTheProgramsCaption)
+TEST(LookTable, HoldsEveryLookInPackOrder)
 {
     const auto &table = lookTable();
     ASSERT_EQ(table.size(), 120u);
@@ -35,7 +20,6 @@ TEST(LookTable, HoldsEveryLookInOrderWithTheProgramsCaption)
         SCOPED_TRACE(testing::Message() << "entry " << i << ": " << look.name);
         EXPECT_EQ(look.category, static_cast<int>(i) / 20);
         EXPECT_EQ(look.look, static_cast<int>(i) % 20);
-        EXPECT_EQ(QString::fromStdString(look.caption), programCaption(look.category, look.look));
         EXPECT_EQ(&lookAt(look.category, look.look), &look);
     }
 }
@@ -43,7 +27,7 @@ TEST(LookTable, HoldsEveryLookInOrderWithTheProgramsCaption)
 TEST(LookTable, NamesArePrintableAsciiForFileTitles)
 {
     for (const LookDescription &look : lookTable()) {
-        SCOPED_TRACE(look.caption);
+        SCOPED_TRACE(lookLabel(look.category, look.look));
         EXPECT_FALSE(look.name.empty());
         for (char ch : look.name) {
             EXPECT_TRUE(std::isprint(static_cast<unsigned char>(ch)) && ch != '"') << look.name;
