@@ -152,7 +152,7 @@ bool inGamut(const Rgb &c, double ceiling)
     return std::all_of(c.begin(), c.end(), [&](double v) { return v >= -eps && v <= ceiling + eps; });
 }
 
-Rgb gamutMap(const Lab &in, double ceiling)
+Rgb gamutMap(const Lab &in, double ceiling, std::optional<LightnessTrade> trade)
 {
     Lab lab = in;
     lab.L = std::clamp(lab.L, 0.0, 1.0);
@@ -160,17 +160,40 @@ Rgb gamutMap(const Lab &in, double ceiling)
     ceiling = std::clamp(ceiling, lab.L * lab.L * lab.L, 1.0);
     Rgb c = oklabToLinear(lab);
     if (!inGamut(c, ceiling)) {
-        // Binary search on the chroma scale; the grey at the lower end fits.
-        double lo = 0.0;
-        double hi = 1.0;
-        for (int i = 0; i < 18; ++i) {
-            const double mid = 0.5 * (lo + hi);
-            if (inGamut(oklabToLinear({lab.L, lab.a * mid, lab.b * mid}), ceiling))
-                lo = mid;
-            else
-                hi = mid;
+        // The path from the colour (tau = 2) to a grey (tau = 0): along the
+        // line to the anchor grey down to the floor lightness (tau 2 .. 1),
+        // then at that lightness to the grey (tau 1 .. 0). Without a trade
+        // the whole path keeps the colour's lightness.
+        const double L = lab.L;
+        const double L0 = trade ? std::clamp(trade->anchor, 0.0, L) : L;
+        const double floorL = trade ? std::clamp(trade->floor, 0.0, L) : L;
+        const double uFloor = L0 < floorL ? (floorL - L0) / (L - L0) : 0.0;
+        auto at = [&](double tau) {
+            const double u = tau >= 1.0 ? uFloor + (tau - 1.0) * (1.0 - uFloor) : uFloor;
+            const double k = tau >= 1.0 ? u : uFloor * tau;
+            return Lab{L0 + u * (L - L0), lab.a * k, lab.b * k};
+        };
+        auto fits = [&](double tau) { return inGamut(oklabToLinear(at(tau)), ceiling); };
+        // Walk from the colour's end to the first point that fits, then
+        // bisect between it and the last point outside. Walking from that end
+        // finds the crossing nearest to the colour even where the gamut's
+        // surface bends inwards, as it does between black and blue.
+        constexpr int kSteps = 32;
+        double outside = 2.0;
+        double inside = 0.0;
+        for (int i = 1; i < kSteps; ++i) {
+            const double tau = 2.0 * (1.0 - static_cast<double>(i) / kSteps);
+            if (fits(tau)) {
+                inside = tau;
+                break;
+            }
+            outside = tau;
         }
-        c = oklabToLinear({lab.L, lab.a * lo, lab.b * lo});
+        for (int i = 0; i < 14; ++i) {
+            const double mid = 0.5 * (inside + outside);
+            (fits(mid) ? inside : outside) = mid;
+        }
+        c = oklabToLinear(at(inside));
     }
     for (double &v : c)
         v = std::clamp(v, 0.0, ceiling);

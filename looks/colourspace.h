@@ -13,6 +13,7 @@
 // blue 264, magenta 328.
 
 #include <array>
+#include <optional>
 
 namespace zefa::looks {
 
@@ -48,11 +49,21 @@ double hueDistance(double fromDeg, double toDeg);
 // True when every channel lies in 0..ceiling (within a tiny tolerance).
 bool inGamut(const Rgb &linear, double ceiling = 1.0);
 
-// Brings an Oklab colour into the sRGB gamut: lightness is clamped to 0..1,
-// then chroma is reduced at constant lightness and hue until every channel
+// How gamutMap may trade lightness for chroma: the colour moves along the
+// line to the grey of lightness `anchor` (below its own), but not below
+// lightness `floor`; from there it loses chroma only.
+struct LightnessTrade {
+    double anchor = 0.0;
+    double floor = 0.0;
+};
+
+// Brings an Oklab colour into the sRGB gamut at constant hue: lightness is
+// clamped to 0..1, then the colour moves towards grey until every channel
 // fits under `ceiling` (linear; never below the grey of that lightness).
-// Returns linear sRGB clamped to 0..ceiling.
-Rgb gamutMap(const Lab &lab, double ceiling = 1.0);
+// Without a trade it keeps its lightness and loses chroma only; with one, a
+// bright vivid colour gives up some lightness rather than most of its
+// chroma. Returns linear sRGB clamped to 0..ceiling.
+Rgb gamutMap(const Lab &lab, double ceiling = 1.0, std::optional<LightnessTrade> trade = std::nullopt);
 
 // Hermite smoothstep of x over edge0 .. edge1 (0 below, 1 above).
 double smoothstep(double edge0, double edge1, double x);

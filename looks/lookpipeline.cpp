@@ -14,6 +14,11 @@ constexpr double kPi = 3.14159265358979323846;
 // Knee width of the soft black and white points, in normalised levels units.
 constexpr double kKnee = 0.035;
 
+// How steeply a colour lightened out of the gamut trades the lightening
+// back for chroma: its gamut mapping aims at the grey this many times the
+// lightening below it.
+constexpr double kLiftTrade = 8.0;
+
 // Oklab hue and spread of human skin, spared by vibrance.
 constexpr double kSkinHue = 55.0;
 constexpr double kSkinWidth = 35.0;
@@ -205,6 +210,7 @@ Rgb LookPipeline::apply(const Rgb &srgb) const
         Rgb c{lin[0] * m_whiteBalance[0], lin[1] * m_whiteBalance[1], lin[2] * m_whiteBalance[2]};
         c = {dot(p.mixer[0], c), dot(p.mixer[1], c), dot(p.mixer[2], c)};
         Lab lab = linearToOklab(c);
+        const double sourceL = lab.L;
 
         const double L = toneLightness(lab.L);
         if (lab.L > 1e-6) {
@@ -221,7 +227,13 @@ Rgb LookPipeline::apply(const Rgb &srgb) const
             const double h = p.highlightHeadroom * (1.0 - smoothstep(0.95, 1.0, lab.L));
             ceiling = srgbDecode(1.0 - h);
         }
-        out = srgbEncode(gamutMap(lab, ceiling));
+        // A vivid colour lightened past what the gamut holds at its chroma
+        // gives back part of the lightening rather than most of its colour:
+        // the gamut mapping aims at a grey kLiftTrade times the lightening
+        // below it, but goes no darker than the colour was before the look.
+        // Colours the look did not lighten lose chroma only.
+        const double lift = std::max(lab.L - sourceL, 0.0);
+        out = srgbEncode(gamutMap(lab, ceiling, LightnessTrade{lab.L - kLiftTrade * lift, sourceL}));
     }
     out = {p.redCurve(out[0]), p.greenCurve(out[1]), p.blueCurve(out[2])};
     for (double &v : out)

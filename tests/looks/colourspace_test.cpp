@@ -88,3 +88,43 @@ TEST(ColourSpace, GamutMappingKeepsLightnessAndHueAndLandsInside)
         EXPECT_NEAR(black[i], 0.0, 1e-6);
     }
 }
+
+TEST(ColourSpace, GamutMappingWithALightnessTradeKeepsMoreChromaAndStaysAboveItsFloor)
+{
+    struct Case {
+        const char *name;
+        Lab colour;
+        LightnessTrade trade;
+        double chromaShare;  // of the chroma that mapping without the trade keeps
+    };
+    // Colours a look lightened out of the gamut, each from the floor
+    // lightness it had before: a yellow above the top of the gamut, which
+    // keeps far more of its chroma a little darker, and a blue above its
+    // cusp, where the gamut's surface bends inwards and the line to the
+    // anchor grey runs outside it almost down to black: the blue must stop
+    // at its floor with nearly all of its chroma, not sink towards black.
+    const Case cases[] = {
+        {"yellow", fromLch(0.94, 0.19, 97), {0.94 - 8 * 0.04, 0.90}, 1.3},
+        {"blue", fromLch(0.512, 0.337, 264), {0.512 - 8 * 0.06, 0.452}, 0.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Lab plain = linearToOklab(gamutMap(c.colour));
+        const Rgb mapped = gamutMap(c.colour, 1.0, c.trade);
+        for (double v : mapped) {
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 1.0);
+        }
+        const Lab traded = linearToOklab(mapped);
+        EXPECT_NEAR(hueDistance(hueDegrees(c.colour), hueDegrees(traded)), 0.0, 1.0);
+        EXPECT_LE(traded.L, c.colour.L + 2e-3);
+        EXPECT_GE(traded.L, c.trade.floor - 2e-3);
+        EXPECT_GE(chroma(traded), chroma(plain) * c.chromaShare);
+    }
+    // A colour that fits is left as it is.
+    const Lab fits = fromLch(0.6, 0.05, 140);
+    const Rgb kept = gamutMap(fits, 1.0, LightnessTrade{0.2, 0.5});
+    const Rgb direct = oklabToLinear(fits);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(kept[i], direct[i], 1e-12);
+}

@@ -90,6 +90,7 @@ const char *promiseName(Promise p)
     case Promise::MoreGreen: return "more green";
     case Promise::LessGreen: return "less green";
     case Promise::TurnsHues: return "turns hues";
+    case Promise::KeepsVividColours: return "keeps vivid colours";
     case Promise::NeutralGreys: return "neutral greys";
     case Promise::Untoned: return "untoned monochrome";
     case Promise::Toned: return "toned monochrome";
@@ -214,6 +215,24 @@ PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartRea
             }
         }
         c.expect(sum / n >= 8.0, "mean hue turn", sum / n);
+        break;
+    }
+    case Promise::KeepsVividColours: {
+        // The brightest, most saturated colours a photo holds: lightening or
+        // steepening them must not bleach them. (Full blue sits at the dark
+        // end of the gamut, where any change of lightness costs chroma at its
+        // hue; it is left out.)
+        double worst = 1.0;
+        std::string worstName;
+        for (const char *name : {"red", "green", "yellow", "cyan full", "magenta full", "autumn orange",
+                                 "yellow flower"}) {
+            const double kept = after.named(name).chroma / before.named(name).chroma;
+            if (kept < worst) {
+                worst = kept;
+                worstName = name;
+            }
+        }
+        c.expect(worst >= 0.8, "smallest share of C* kept (" + worstName + ")", worst);
         break;
     }
     case Promise::NeutralGreys:

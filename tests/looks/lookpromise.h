@@ -29,6 +29,8 @@ enum class Promise {
     MoreGreen,          // foliage patches gain 3 C* or more; warm patches within 1.5
     LessGreen,          // foliage patches lose 5 C* or more; warm patches within 1.5
     TurnsHues,          // colour patches turn 8 degrees of hue or more on average
+    KeepsVividColours,  // full red, green, yellow, cyan and magenta, autumn orange and
+                        // yellow flower each keep 80 % of their C* or more
     NeutralGreys,       // grey patches keep R, G and B within one level
     Untoned,            // every patch R = G = B within one level
     Toned,              // monochrome with one hue: chroma at most 25, CIELAB hue within 15 degrees

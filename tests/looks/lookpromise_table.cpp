@@ -21,15 +21,16 @@ std::vector<PromiseRow> build()
 {
     std::vector<PromiseRow> rows = {
         // 0 自然景观
-        {0, 0, P::Brighter},       {0, 0, P::NeutralGreys},   // 增加曝光
+        {0, 0, P::Brighter},       {0, 0, P::NeutralGreys},   {0, 0, P::KeepsVividColours},  // 增加曝光
         {0, 1, P::Darker},         {0, 1, P::NeutralGreys},   // 降低亮度
-        {0, 2, P::MoreContrast},   {0, 2, P::NeutralGreys},   // 增加对比
+        {0, 2, P::MoreContrast},   {0, 2, P::NeutralGreys},   {0, 2, P::KeepsVividColours},  // 增加对比
         {0, 3, P::LessContrast},   {0, 3, P::NeutralGreys},   // 降低反差
         {0, 4, P::MoreContrast},   {0, 4, P::MoreSaturated},  {0, 4, P::DeeperShadows},  // 去除灰雾
+        {0, 4, P::KeepsVividColours},
         {0, 5, P::Darker},         {0, 5, P::MoreContrast},   // 低调风格
         {0, 6, P::Brighter},       {0, 6, P::LessContrast},   // 高调风格
         {0, 7, P::LessSaturated},  {0, 7, P::LessContrast},   {0, 7, P::FadedBlacks},    // 灰调风格
-        {0, 8, P::MoreSaturated},                             // 鲜艳色彩
+        {0, 8, P::MoreSaturated},  {0, 8, P::KeepsVividColours},  // 鲜艳色彩
         {0, 9, P::LessSaturated},                             // 降低饱和
         {0, 10, P::Cooler},                                   // 冷调风格
         {0, 11, P::Warmer},                                   // 暖调风格
@@ -44,9 +45,9 @@ std::vector<PromiseRow> build()
 
         // 1 纪实人文
         {1, 8, P::Warmer},                                    // 雅黄风格
-        {1, 9, P::MoreContrast},   {1, 9, P::MoreSaturated},  // 鲜明风格
+        {1, 9, P::MoreContrast},   {1, 9, P::MoreSaturated},  {1, 9, P::KeepsVividColours},  // 鲜明风格
         {1, 10, P::CoolShadowsWarmHighlights}, {1, 10, P::FadedBlacks},  // 电影风格
-        {1, 11, P::MoreSaturated}, {1, 11, P::Darker},        // 浓郁风格
+        {1, 11, P::MoreSaturated}, {1, 11, P::Darker},        {1, 11, P::KeepsVividColours}, // 浓郁风格
         {1, 12, P::Cooler},        {1, 12, P::LessSaturated}, // 墨兰风格
         {1, 13, P::Cooler},                                   // 蓝调风格
         {1, 14, P::Cooler},        {1, 14, P::LessSaturated}, {1, 14, P::TealShadows},  // 墨青风格
@@ -54,7 +55,7 @@ std::vector<PromiseRow> build()
         {1, 16, P::Warmer},        {1, 16, P::LessSaturated}, {1, 16, P::FadedBlacks},  // 怀旧风格
         {1, 17, P::FadedBlacks},   {1, 17, P::LessSaturated}, {1, 17, P::LessContrast}, // 褪色风格
         {1, 18, P::FadedBlacks},   {1, 18, P::Warmer},        // 胶片风格
-        {1, 19, P::Brighter},      {1, 19, P::MoreSaturated}, // 明丽风格
+        {1, 19, P::Brighter},      {1, 19, P::MoreSaturated}, {1, 19, P::KeepsVividColours}, // 明丽风格
 
         // 2 写真人像
         {2, 8, P::FadedBlacks},    {2, 8, P::Warmer},         // 经典胶片
@@ -97,7 +98,7 @@ std::vector<PromiseRow> build()
         {4, 9, P::Cooler},         {4, 9, P::TealShadows},    // 青调风格
         {4, 10, P::Warmer},                                   // 暖红风格
         {4, 11, P::CoolShadowsWarmHighlights},                // 冷暖风格
-        {4, 12, P::MoreSaturated},                            // 鲜艳色彩
+        {4, 12, P::MoreSaturated}, {4, 12, P::KeepsVividColours}, // 鲜艳色彩
         {4, 13, P::LessSaturated},                            // 降低饱和
         {4, 14, P::MoreBlue},                                 // 增强蓝色
         {4, 15, P::LessBlue},                                 // 减少蓝色
@@ -110,8 +111,8 @@ std::vector<PromiseRow> build()
         {5, 8, P::Cooler},                                    // 蓝调风格
         {5, 9, P::Cooler},         {5, 9, P::TealShadows},    // 青调风格
         {5, 10, P::Warmer},                                   // 暖调风格
-        {5, 11, P::MoreSaturated}, {5, 11, P::MutedGainMost}, // 自然饱和
-        {5, 12, P::MoreSaturated},                            // 鲜艳色彩
+        {5, 11, P::MoreSaturated}, {5, 11, P::MutedGainMost}, {5, 11, P::KeepsVividColours}, // 自然饱和
+        {5, 12, P::MoreSaturated}, {5, 12, P::KeepsVividColours}, // 鲜艳色彩
         {5, 13, P::LessSaturated},                            // 降低饱和
         {5, 14, P::MoreBlue},                                 // 增强蓝色
         {5, 15, P::LessBlue},                                 // 减少蓝色
@@ -122,6 +123,12 @@ std::vector<PromiseRow> build()
     };
     for (int c : {1, 2, 4, 5})
         addSharedTonalLooks(rows, c);
+    // Brightening and steepening keep vivid colours vivid; portraits are
+    // left out, as their highlight headroom keeps every channel below full.
+    for (int c : {1, 4, 5}) {
+        rows.push_back({c, 0, P::KeepsVividColours});
+        rows.push_back({c, 4, P::KeepsVividColours});
+    }
     return rows;
 }
 
