@@ -37,31 +37,6 @@ const ChartReading::Patch &ChartReading::named(const std::string &name) const
     throw std::out_of_range("no chart patch named " + name);
 }
 
-double ChartReading::meanL() const
-{
-    double sum = 0;
-    for (const Patch &p : m_patches)
-        sum += p.L;
-    return sum / m_patches.size();
-}
-
-double ChartReading::spreadL() const
-{
-    const double mean = meanL();
-    double sum = 0;
-    for (const Patch &p : m_patches)
-        sum += (p.L - mean) * (p.L - mean);
-    return std::sqrt(sum / m_patches.size());
-}
-
-double ChartReading::meanChroma() const
-{
-    double sum = 0;
-    for (const Patch &p : m_patches)
-        sum += p.chroma;
-    return sum / m_patches.size();
-}
-
 double ChartReading::meanChroma(Kind kind) const
 {
     const auto &chart = LookChart::patches();

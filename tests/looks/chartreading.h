@@ -29,9 +29,7 @@ public:
     // The patch of that name on the chart; throws std::out_of_range.
     const Patch &named(const std::string &name) const;
 
-    double meanL() const;
-    double spreadL() const;  // standard deviation of L* over all patches
-    double meanChroma() const;
+    // Mean C* of the patches of this kind.
     double meanChroma(Kind kind) const;
     // Mean red over mean blue of the 8-bit values of every patch.
     double redBlueRatio() const;
