@@ -231,7 +231,7 @@ TEST_P(KernelVariantTest, TellsEveryTetrahedronApart)
 // which corners were used: weight 0 × infinity is NaN, and NaN maps to 0.
 TEST_P(KernelVariantTest, EqualFractionsFallToTheLaterTetrahedra)
 {
-    enum Corner { C100 = 4, C010 = 2, C001 = 1 };
+    enum Corner { C100 = 4, C010 = 2, C001 = 1, C110 = 6, C101 = 5, C011 = 3 };
     const struct {
         const char *name;
         uint8_t pixel[3];
@@ -244,6 +244,12 @@ TEST_P(KernelVariantTest, EqualFractionsFallToTheLaterTetrahedra)
         {"r = b > g leaves c100", {200, 100, 200}, C100, 120},
         {"g = b > r takes c010 (g, b, r)", {100, 200, 200}, C010, 0},
         {"g = b > r leaves c001", {100, 200, 200}, C001, 120},
+        {"r > g = b takes c101 (r, b, g)", {200, 151, 151}, C101, 0},
+        {"r > g = b leaves c110", {200, 151, 151}, C110, 105},
+        {"g > r = b takes c110 (g, r, b)", {151, 200, 151}, C110, 0},
+        {"g > r = b leaves c011", {151, 200, 151}, C011, 105},
+        {"b > r = g takes c011 (b, g, r)", {151, 151, 200}, C011, 0},
+        {"b > r = g leaves c101", {151, 151, 200}, C101, 105},
         {"grey takes c010", {151, 151, 151}, C010, 0},
         {"grey leaves c100", {151, 151, 151}, C100, 105},
         {"grey leaves c001", {151, 151, 151}, C001, 105},
