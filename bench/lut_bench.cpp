@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -172,8 +173,11 @@ class BenchFiles {
 public:
     BenchFiles()
     {
+        // Never fall back to a shared folder: the destructor removes it whole.
         char pattern[] = "/tmp/lut-bench-XXXXXX";
-        m_folder = ::mkdtemp(pattern) ? pattern : "/tmp";
+        if (!::mkdtemp(pattern))
+            throw std::runtime_error("cannot make a folder for the benchmark files");
+        m_folder = pattern;
     }
     ~BenchFiles() { std::filesystem::remove_all(m_folder); }
     // A .cube file of the given size: a product look for size 25 when the
