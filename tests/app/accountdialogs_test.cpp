@@ -1,5 +1,5 @@
-#include "app/showappdialog.h"
-#include "app/userdialog.h"
+#include "app/dialogs/showappdialog.h"
+#include "app/dialogs/userdialog.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
-#include "app/mydrawlutbutton.h"
-#include "app/mymousepresslabel.h"
-#include "app/myslider.h"
+#include "app/widgets/mydrawlutbutton.h"
+#include "app/widgets/mymousepresslabel.h"
+#include "app/widgets/myslider.h"
 #include "support/messageboxscript.h"
 
 #include <QApplication>

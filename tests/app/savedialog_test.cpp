@@ -1,4 +1,4 @@
-#include "app/savedialog.h"
+#include "app/dialogs/savedialog.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "support/chooserscript.h"

@@ -4,11 +4,11 @@
 // Usage: zefa_screenshots <output folder>
 // The store and the home folder must be throwaway ones (the script sets
 // them): the tool writes the options the dialogs show.
-#include "app/mydrawlutbutton.h"
-#include "app/myslider.h"
-#include "app/savedialog.h"
-#include "app/showappdialog.h"
-#include "app/userdialog.h"
+#include "app/widgets/mydrawlutbutton.h"
+#include "app/widgets/myslider.h"
+#include "app/dialogs/savedialog.h"
+#include "app/dialogs/showappdialog.h"
+#include "app/dialogs/userdialog.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "common/settingdialog.h"

@@ -1,7 +1,7 @@
 #include "showappdialog.h"
 #include "ui_showappdialog.h"
 
-#include "appresources.h"
+#include "app/resources/appresources.h"
 #include "common/dialogdrag.h"
 #include "common/dialoglook.h"
 

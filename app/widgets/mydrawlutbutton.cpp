@@ -1,6 +1,6 @@
 #include "mydrawlutbutton.h"
 
-#include "appresources.h"
+#include "app/resources/appresources.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "userdialog.h"
 #include "ui_userdialog.h"
 
-#include "appresources.h"
+#include "app/resources/appresources.h"
 #include "common/dialoglook.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "savedialog.h"
 #include "ui_savedialog.h"
 
-#include "appresources.h"
+#include "app/resources/appresources.h"
 #include "common/constants.h"
 #include "common/dialoglook.h"
 #include "common/folderfield.h"

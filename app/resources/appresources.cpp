@@ -1,4 +1,4 @@
-#include "appresources.h"
+#include "app/resources/appresources.h"
 
 #include "common/commonresources.h"
 

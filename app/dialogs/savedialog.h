@@ -7,7 +7,7 @@
 // is stored.
 #pragma once
 
-#include "setting.h"
+#include "app/dialogs/setting.h"
 
 #include <QDialog>
 #include <QString>
