@@ -43,15 +43,17 @@ Reader readerFor(const char *path)
     return nullptr;
 }
 
-} // namespace
-
-cv::Mat applyLutFile(cv::Mat image, const char *path)
+bool isEmptyImage(const cv::Mat &image)
 {
-    if (!image.data || image.rows == 0 || image.cols == 0 || image.total() == 0
-        || image.dims != 2) {
-        std::printf("load: wenjian fail!\n");
-        return cv::Mat();
-    }
+    return !image.data || image.rows == 0 || image.cols == 0 || image.total() == 0
+        || image.dims != 2;
+}
+
+// applyLutFile() once the image is known not to be empty; `table` gives the
+// table (or null) when it is asked for, after the image has been converted.
+template<typename TableSource>
+cv::Mat mapWith(const cv::Mat &image, TableSource &&tableSource)
+{
     try {
         // The BGR image is mapped directly (red is byte 2 of each pixel), which
         // gives the same bytes as a round trip through packed RGB.
@@ -59,8 +61,7 @@ cv::Mat applyLutFile(cv::Mat image, const char *path)
         if (!source.isContinuous())
             source = source.clone();
 
-        const Reader reader = path ? readerFor(path) : nullptr;
-        const Lut3dPtr table(reader ? reader(path) : nullptr);
+        Lut3d *table = tableSource();
         if (!table)
             return source.data == image.data ? source.clone() : source;
 
@@ -70,8 +71,7 @@ cv::Mat applyLutFile(cv::Mat image, const char *path)
         table->channelMap[3] = 3;
         table->step = 3;
         cv::Mat result(source.rows, source.cols, CV_8UC3);
-        lutApplyRgb(
-            table.get(), source.data, result.data, source.cols, source.rows, source.cols * 3);
+        lutApplyRgb(table, source.data, result.data, source.cols, source.rows, source.cols * 3);
         return result;
     } catch (const std::bad_alloc &) {
     } catch (const cv::Exception &) {
@@ -79,4 +79,34 @@ cv::Mat applyLutFile(cv::Mat image, const char *path)
     }
     std::printf("load: wenjian fail!\n ");
     return cv::Mat();
+}
+
+} // namespace
+
+Lut3dPtr readLutFile(const char *path)
+{
+    const Reader reader = path ? readerFor(path) : nullptr;
+    return Lut3dPtr(reader ? reader(path) : nullptr);
+}
+
+cv::Mat applyLutFile(cv::Mat image, const char *path)
+{
+    if (isEmptyImage(image)) {
+        std::printf("load: wenjian fail!\n");
+        return cv::Mat();
+    }
+    Lut3dPtr table;
+    return mapWith(image, [&] {
+        table = readLutFile(path);
+        return table.get();
+    });
+}
+
+cv::Mat applyLutTable(cv::Mat image, Lut3d *table)
+{
+    if (isEmptyImage(image)) {
+        std::printf("load: wenjian fail!\n");
+        return cv::Mat();
+    }
+    return mapWith(image, [table] { return table; });
 }

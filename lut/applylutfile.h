@@ -1,6 +1,8 @@
 // The one entry point of the LUT colour engine.
 #pragma once
 
+#include "lut/lut3d.h"
+
 #include <opencv2/core/mat.hpp>
 
 // Reads the LUT file at `path` (NUL-terminated, local 8-bit encoding, or
@@ -25,3 +27,19 @@
 // Messages go to standard output. The file is parsed on every call; nothing
 // is cached, so calls on different threads are independent.
 cv::Mat applyLutFile(cv::Mat image, const char *path);
+
+// The two halves of applyLutFile(), for callers that read several tables at
+// once (on threads of their own) and map with each in turn. Together they
+// give exactly the bytes and messages of applyLutFile() for any image that
+// is not empty.
+
+// Reads the table at `path` with the reader its extension selects, printing
+// the same messages as applyLutFile(); null for a null path, a path without a
+// fitting extension, and a file that is missing or malformed.
+Lut3dPtr readLutFile(const char *path);
+
+// Maps `image` as applyLutFile() does with a table that was read already, or
+// returns a copy of the (converted) input when `table` is null. The table's
+// channel map and step are set for the image, so one table must not be used
+// by two calls at once.
+cv::Mat applyLutTable(cv::Mat image, Lut3d *table);

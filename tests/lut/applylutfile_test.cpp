@@ -181,6 +181,47 @@ TEST_F(ApplyLutFile, EmptyImageGivesAnEmptyResult)
     }
 }
 
+TEST_F(ApplyLutFile, ReadingAndMappingApartGiveTheSameBytesAndMessages)
+{
+    const std::string bad = m_folder.write("bad.cube", "LUT_3D_SIZE 99\n");
+    const struct {
+        const char *name;
+        std::string path;
+        bool nullPath;
+    } cases[] = {
+        {"look", m_cube, false},
+        {"upper-case extension", m_upperCube, false},
+        {"null path", "", true},
+        {"no dot anywhere", "looks/look", false},
+        {"unknown extension", m_folder.path() + "/look.png", false},
+        {"missing file", m_folder.path() + "/missing.cube", false},
+        {"malformed file", bad, false},
+    };
+    cv::Mat grey;
+    cv::cvtColor(photo(11, 13), grey, cv::COLOR_BGR2GRAY);
+    const cv::Mat images[] = {photo(11, 13), grey};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const char *path = c.nullPath ? nullptr : c.path.c_str();
+        for (const cv::Mat &image : images) {
+            StdoutCapture whole;
+            const cv::Mat expected = applyLutFile(image, path);
+            const std::string expectedOutput = whole.text();
+
+            StdoutCapture apart;
+            Lut3dPtr table = readLutFile(path);
+            const cv::Mat result = applyLutTable(image, table.get());
+            EXPECT_EQ(apart.text(), expectedOutput);
+            EXPECT_TRUE(sameImage(result, expected));
+            EXPECT_NE(result.data, image.data);
+        }
+    }
+    StdoutCapture capture;
+    Lut3dPtr table = readLutFile(m_cube.c_str());
+    EXPECT_TRUE(applyLutTable(cv::Mat(), table.get()).empty());
+    EXPECT_EQ(capture.text(), "load: wenjian fail!\n");
+}
+
 TEST_F(ApplyLutFile, OtherImageTypesAreBroughtTo8BitBgrFirst)
 {
     const cv::Mat bgr = photo(9, 21);
