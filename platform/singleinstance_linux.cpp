@@ -1,0 +1,86 @@
+// The single-instance lock on Linux: flock() on a file in the per-user runtime
+// folder. The lock belongs to the open file description, so the kernel drops it
+// when the holder's last descriptor closes, which also happens when it dies.
+#include "platform/singleinstance_p.h"
+
+#include "platform/paths.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// $XDG_RUNTIME_DIR is the place for such files, but only when it is an
+// absolute path to a real folder of ours; otherwise any user could
+// pre-create lock files there and keep ours from starting.
+bool isOwnRuntimeFolder(const QString &dir)
+{
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+        return false;
+    struct stat st {};
+    return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+QString SingleInstancePrivate::lockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isOwnRuntimeFolder(runtime))
+        return QDir::cleanPath(runtime);
+    return tempDir();
+}
+
+SingleInstance::Status SingleInstancePrivate::acquire()
+{
+    const QByteArray name = QFile::encodeName(path);
+    // O_NOFOLLOW: a link planted under our name is refused, never followed.
+    const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) {
+        error = QStringLiteral("Cannot open the lock file \"%1\": %2").arg(path, systemReason(errno));
+        return SingleInstance::Status::Failed;
+    }
+    int rc;
+    do {
+        rc = ::flock(file, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int reason = errno;
+        ::close(file);
+        if (reason == EWOULDBLOCK)
+            return SingleInstance::Status::AlreadyRunning;
+        error = QStringLiteral("Cannot obtain the lock for file \"%1\": %2").arg(path, systemReason(reason));
+        return SingleInstance::Status::Failed;
+    }
+    // Only the holder writes, and only once it holds the lock; the id is for
+    // people, so a failed write does not matter.
+    const QByteArray pid = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n';
+    if (::ftruncate(file, 0) == 0)
+        (void)!::pwrite(file, pid.constData(), static_cast<size_t>(pid.size()), 0);
+    fd = file;
+    return SingleInstance::Status::Acquired;
+}
+
+void SingleInstancePrivate::release()
+{
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    fd = -1;
+}
+
+} // namespace platform

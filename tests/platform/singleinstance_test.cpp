@@ -1,0 +1,266 @@
+// The single-instance lock across real processes: a helper program takes the
+// lock, the test asks for it, kills the helper (SIGKILL included) and asks
+// again.
+#include "platform/singleinstance.h"
+
+using platform::SingleInstance;
+using Status = platform::SingleInstance::Status;
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// The helper program run as a child; killed and reaped when the object goes.
+class LockHelper
+{
+public:
+    explicit LockHelper(const QString &key, std::vector<std::string> options = {})
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        std::vector<std::string> args{ZEFA_SINGLE_INSTANCE_HELPER, key.toStdString()};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_out = out[0];
+    }
+    ~LockHelper()
+    {
+        if (m_pid > 0 && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_out);
+    }
+    LockHelper(const LockHelper &) = delete;
+    LockHelper &operator=(const LockHelper &) = delete;
+
+    // The next line the helper prints, without its line feed ("" at its end).
+    std::string line()
+    {
+        std::string text;
+        char c;
+        for (;;) {
+            pollfd p{m_out, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0 || ::read(m_out, &c, 1) != 1 || c == '\n')
+                return text;
+            text += c;
+        }
+    }
+    // The exit code once the helper has ended by itself, -1 otherwise.
+    int exitCode()
+    {
+        int status = 0;
+        if (::waitpid(m_pid, &status, 0) != m_pid)
+            return -1;
+        m_reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Ends the helper with `signal` and waits until it is gone.
+    bool kill(int signal)
+    {
+        int status = 0;
+        if (::kill(m_pid, signal) != 0 || ::waitpid(m_pid, &status, 0) != m_pid)
+            return false;
+        m_reaped = true;
+        return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_out = -1;
+    bool m_reaped = false;
+};
+
+// What a fresh process learns when it asks for `key` now.
+std::string askFromAnotherProcess(const QString &key)
+{
+    LockHelper helper(key);
+    const std::string answer = helper.line();
+    const int code = helper.exitCode();
+    EXPECT_EQ(code, answer == "acquired" ? 0 : answer == "running" ? 1 : 2) << answer;
+    return answer;
+}
+
+const QString kKey = QStringLiteral("ZEFA主程序");
+
+TEST(SingleInstanceTest, ASecondProcessLearnsAtOnceThatTheFirstRuns)
+{
+    LockHelper first(kKey, {"--hold"});
+    ASSERT_EQ(first.line(), "acquired");
+
+    EXPECT_EQ(askFromAnotherProcess(kKey), "running");
+    SingleInstance here(kKey);
+    EXPECT_EQ(here.tryAcquire(), Status::AlreadyRunning);
+    EXPECT_FALSE(here.isAcquired());
+    EXPECT_TRUE(here.errorString().isEmpty());
+    // Another key is another lock.
+    EXPECT_EQ(askFromAnotherProcess(QStringLiteral("ZEFAEXE")), "acquired");
+}
+
+TEST(SingleInstanceTest, AHolderEndedBySigkillOrSigtermNeverLocksTheNextOneOut)
+{
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        LockHelper first(kKey, {"--hold"});
+        ASSERT_EQ(first.line(), "acquired");
+        ASSERT_TRUE(first.kill(signal));
+
+        SingleInstance next(kKey);
+        EXPECT_EQ(next.tryAcquire(), Status::Acquired) << next.errorString().toStdString();
+        EXPECT_EQ(askFromAnotherProcess(kKey), "running");
+    }
+}
+
+TEST(SingleInstanceTest, ReleaseAndDestructionHandTheLockOn)
+{
+    {
+        SingleInstance holder(kKey);
+        ASSERT_EQ(holder.tryAcquire(), Status::Acquired);
+        EXPECT_EQ(holder.tryAcquire(), Status::Acquired);  // asking again keeps it
+        EXPECT_EQ(askFromAnotherProcess(kKey), "running");
+        holder.release();
+        EXPECT_FALSE(holder.isAcquired());
+        EXPECT_EQ(askFromAnotherProcess(kKey), "acquired");
+        ASSERT_EQ(holder.tryAcquire(), Status::Acquired);
+        EXPECT_EQ(askFromAnotherProcess(kKey), "running");
+    }
+    EXPECT_EQ(askFromAnotherProcess(kKey), "acquired");
+}
+
+TEST(SingleInstanceTest, TwoObjectsInOneProcessExcludeEachOther)
+{
+    SingleInstance first(kKey);
+    SingleInstance second(kKey);
+    ASSERT_EQ(first.tryAcquire(), Status::Acquired);
+    EXPECT_EQ(second.tryAcquire(), Status::AlreadyRunning);
+    first.release();
+    EXPECT_EQ(second.tryAcquire(), Status::Acquired);
+}
+
+TEST(SingleInstanceTest, ProgramsStartedByTheHolderDoNotKeepTheLock)
+{
+    LockHelper first(kKey, {"--hold", "--spawn-child"});
+    const std::string childLine = first.line();
+    ASSERT_EQ(childLine.rfind("child ", 0), 0u) << childLine;
+    const pid_t child = static_cast<pid_t>(std::stol(childLine.substr(6)));
+    ASSERT_EQ(first.line(), "acquired");
+    ASSERT_TRUE(first.kill(SIGKILL));
+
+    ASSERT_EQ(::kill(child, 0), 0) << "the child should outlive the holder";
+    EXPECT_EQ(askFromAnotherProcess(kKey), "acquired");
+    ::kill(child, SIGKILL);
+}
+
+TEST(SingleInstanceTest, TheLockFileLivesInTheRuntimeFolderAndHoldsTheHoldersId)
+{
+    SingleInstance holder(kKey);
+    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    EXPECT_EQ(holder.lockFilePath(), runtime + "/zefa-instance-ZEFA%E4%B8%BB%E7%A8%8B%E5%BA%8F.lock");
+    ASSERT_EQ(holder.tryAcquire(), Status::Acquired);
+
+    QFile file(holder.lockFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray::number(::getpid()) + "\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(holder.lockFilePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST(SingleInstanceTest, WithoutAUsableRuntimeFolderTheTemporaryFolderServes)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString temp = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
+    for (const QByteArray &runtime : {QByteArray(), QByteArray("relative/run"), QByteArray("/nonexistent/run")}) {
+        SCOPED_TRACE(runtime.toStdString());
+        if (runtime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        SingleInstance instance(QStringLiteral("ZEFAEXE"));
+        EXPECT_EQ(instance.lockFilePath(), temp + "/zefa-instance-ZEFAEXE.lock");
+        EXPECT_EQ(instance.tryAcquire(), Status::Acquired);
+        // Both sides of a program pair see the same environment, so they meet.
+        EXPECT_EQ(askFromAnotherProcess(QStringLiteral("ZEFAEXE")), "running");
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+TEST(SingleInstanceTest, KeysBecomeOnePlainDistinctFileName)
+{
+    const struct { QString key; QString name; } cases[] = {
+        {"ZEFAEXE", "zefa-instance-ZEFAEXE.lock"},
+        {"Morvik安装向导", "zefa-instance-Morvik%E5%AE%89%E8%A3%85%E5%90%91%E5%AF%BC.lock"},
+        {"../x", "zefa-instance-%2E%2E%2Fx.lock"},
+        {"a/b", "zefa-instance-a%2Fb.lock"},
+        {"a%2Fb", "zefa-instance-a%252Fb.lock"},
+        {"with space_and-dash", "zefa-instance-with%20space_and-dash.lock"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        EXPECT_EQ(SingleInstance::lockFileName(c.key), c.name);
+    }
+
+    // A long key is named by its digest, still one plain name.
+    const QString longKey = QString(100, QChar(0x4E3B));
+    const QString longName = SingleInstance::lockFileName(longKey);
+    EXPECT_TRUE(longName.startsWith("zefa-instance-sha256-"));
+    EXPECT_EQ(longName.size(), int(strlen("zefa-instance-sha256-") + 64 + strlen(".lock")));
+    EXPECT_NE(longName, SingleInstance::lockFileName(longKey + "x"));
+    SingleInstance instance(longKey);
+    EXPECT_EQ(instance.tryAcquire(), Status::Acquired) << instance.errorString().toStdString();
+    EXPECT_EQ(QFileInfo(instance.lockFilePath()).fileName(), longName);
+}
+
+TEST(SingleInstanceTest, FailuresAreReportedWithTheFileAndTheReason)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+
+    SingleInstance empty(QString{});
+    EXPECT_EQ(empty.tryAcquire(), Status::Failed);
+    EXPECT_TRUE(empty.errorString().contains("empty")) << empty.errorString().toStdString();
+
+    // A link planted under the lock's name is refused, never followed.
+    const QString target = runtime + "/target";
+    SingleInstance planted(QStringLiteral("planted"));
+    ASSERT_TRUE(QFile::link(target, planted.lockFilePath()));
+    EXPECT_EQ(planted.tryAcquire(), Status::Failed);
+    EXPECT_TRUE(planted.errorString().contains(planted.lockFilePath())) << planted.errorString().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // The lock file's name is taken by a folder.
+    SingleInstance blocked(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkpath(blocked.lockFilePath()));
+    EXPECT_EQ(blocked.tryAcquire(), Status::Failed);
+    EXPECT_FALSE(blocked.isAcquired());
+    EXPECT_TRUE(blocked.errorString().contains(blocked.lockFilePath())) << blocked.errorString().toStdString();
+}
+
+} // namespace
