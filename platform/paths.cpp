@@ -56,6 +56,27 @@ QString fallbackTempDir(const QString &base)
     return made[base] = QFile::decodeName(templ);
 }
 
+// `path` made absolute and clean, with the links of its longest existing
+// leading part resolved; the parts that do not exist yet are appended as given.
+QString resolvedPath(const QString &path)
+{
+    QString existing = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        missing.prepend(existing.mid(slash + 1));
+        existing.truncate(slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (!canonical.isEmpty())
+        existing = canonical;
+    if (missing.isEmpty())
+        return existing;
+    return QDir::cleanPath(existing + QLatin1Char('/') + missing.join(QLatin1Char('/')));
+}
+
 } // namespace
 
 QString tempDir()
@@ -90,6 +111,17 @@ QString appDataDir()
     if (data.isEmpty())
         return QString();
     return data + QStringLiteral("/ZEFA");
+}
+
+bool isInsideFolder(const QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    const QString inner = resolvedPath(path);
+    const QString outer = resolvedPath(folder);
+    if (outer == QLatin1String("/"))
+        return true;
+    return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
 }
 
 QString executableSuffix()

@@ -38,6 +38,12 @@ QString programDir();
 // never lie under it.
 QString appDataDir();
 
+// True when `path` is `folder` itself or lies anywhere under it. Both are
+// compared as absolute, cleaned paths with the links of their existing parts
+// resolved, so a link cannot hide that one lies inside the other. False when
+// either is empty.
+bool isInsideFolder(const QString &path, const QString &folder);
+
 // The file-name suffix of executables on this platform: empty on Linux.
 QString executableSuffix();
 

@@ -1,5 +1,7 @@
 #include "platform/registrystore.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -83,6 +85,19 @@ std::optional<KeyPath> parseKeyPath(const QString &text)
         parts.removeAt(1);
     path.names = parts;
     return path;
+}
+
+// The main program removes the application-data folder at every start: a
+// store inside it would lose every option. Such a root is refused, as is none.
+void requireUsableRoot(const QString &root)
+{
+    if (root.isEmpty())
+        throw Failure(QStringLiteral("no store folder is set"));
+    const QString appData = appDataDir();
+    if (isInsideFolder(root, appData))
+        throw Failure(QStringLiteral("the store folder %1 lies inside %2, which the program removes at every start; "
+                                     "set ZEFA_REGISTRY_ROOT to a folder outside it")
+                          .arg(root, appData));
 }
 
 KeyPath requireKeyPath(const QString &text)
@@ -586,6 +601,7 @@ QString RegistryStore::canonicalKeyPath(const QString &keyPath)
 bool RegistryStore::keyExists(const QString &keyPath, QString *error) const
 {
     return reporting(error, false, [&] {
+        requireUsableRoot(m_root);
         const KeyPath path = requireKeyPath(keyPath);
         if (path.names.isEmpty())
             return true;
@@ -596,6 +612,7 @@ bool RegistryStore::keyExists(const QString &keyPath, QString *error) const
 bool RegistryStore::createKey(const QString &keyPath, QString *error) const
 {
     return reporting(error, false, [&] {
+        requireUsableRoot(m_root);
         const KeyPath path = requireKeyPath(keyPath);
         requireStorable(keyPath, QString(), RegistryType::String);
         updateHive(m_root, path.hive, [&](Hive &hive) {
@@ -611,6 +628,7 @@ bool RegistryStore::createKey(const QString &keyPath, QString *error) const
 std::optional<RegistryValue> RegistryStore::value(const QString &keyPath, const QString &name, QString *error) const
 {
     return reporting(error, std::optional<RegistryValue>(), [&]() -> std::optional<RegistryValue> {
+        requireUsableRoot(m_root);
         const KeyPath path = requireKeyPath(keyPath);
         Hive hive = loadHive(hiveFile(m_root, path.hive));
         const Key *key = hive.find(path.subPath());
@@ -628,6 +646,7 @@ bool RegistryStore::setValue(const QString &keyPath, const QString &name, const 
                              QString *error) const
 {
     return reporting(error, false, [&] {
+        requireUsableRoot(m_root);
         const KeyPath path = requireKeyPath(keyPath);
         requireStorable(keyPath, name, value.type);
         updateHive(m_root, path.hive, [&](Hive &hive) {
@@ -648,6 +667,7 @@ bool RegistryStore::setValue(const QString &keyPath, const QString &name, const 
 bool RegistryStore::removeValue(const QString &keyPath, const QString &name, QString *error) const
 {
     return reporting(error, false, [&] {
+        requireUsableRoot(m_root);
         const KeyPath path = requireKeyPath(keyPath);
         updateHive(m_root, path.hive, [&](Hive &hive) {
             Key *key = hive.find(path.subPath());

@@ -40,13 +40,17 @@
 // writing at once lose nothing, and a program killed in the middle of a write
 // leaves the old or the new file, never a broken one.
 //
-// Failures (a damaged file, a folder or file that cannot be read or written,
-// a path that is not a registry path, a write of a name with a lone UTF-16
-// surrogate or of a type other than the four above) are reported: the function returns
-// false or nothing, fills *error when it is given, and writes the message to
-// standard error. A damaged file is never replaced: writes to its hive fail
-// until it is mended or removed by hand. A missing key or value is not a
-// failure.
+// The root must lie outside the application-data folder (appDataDir()), which
+// the main program removes at every start: a root inside it (or none) is
+// refused by every call, read or write, with a message that says so.
+//
+// Failures (a refused root, a damaged file, a folder or file that cannot be
+// read or written, a path that is not a registry path, a write of a name with
+// a lone UTF-16 surrogate or of a type other than the four above) are
+// reported: the function returns false or nothing, fills *error when it is
+// given, and writes the message to standard error. A damaged file is never
+// replaced: writes to its hive fail until it is mended or removed by hand. A
+// missing key or value is not a failure.
 //
 // Thread: a RegistryStore holds only its root folder; every function may be
 // called from any thread and from several processes at once.

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/paths.h"
+
 #include "settingsdefaults.h"
 
 #include <QDir>
@@ -10,6 +12,11 @@
 namespace platform {
 
 namespace {
+
+// The store's own folder under the configuration folder. It is not the
+// product's name: the application-data folder is named so, and the two
+// folders may share one parent.
+const QLatin1String kRegistryFolderName("zefa-registry");
 
 // The variable's value, or `fallback` when it is unset or empty.
 QString envOr(const char *name, const char *fallback)
@@ -91,7 +98,14 @@ QString registryRoot()
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
-    return QDir::cleanPath(config + QStringLiteral("/ZEFA/registry"));
+    const QString inConfig = QDir::cleanPath(config + QLatin1Char('/') + kRegistryFolderName);
+    // The configuration folder may itself lie inside the application-data
+    // folder (the XDG variables are free); the store then goes next to that
+    // folder, never into it.
+    const QString appData = appDataDir();
+    if (isInsideFolder(inConfig, appData))
+        return QDir::cleanPath(appData + QStringLiteral("/../") + kRegistryFolderName);
+    return inConfig;
 }
 
 } // namespace platform

@@ -35,8 +35,11 @@ QString lutPackPassword();
 QString reportSalt();
 
 // The root folder of the registry store: $ZEFA_REGISTRY_ROOT when set and not
-// empty, else $XDG_CONFIG_HOME/ZEFA/registry ($HOME/.config when
-// XDG_CONFIG_HOME is unset or relative). Never under appDataDir().
+// empty (used as it is; the store refuses it when it lies inside
+// appDataDir()), else the folder "zefa-registry" under $XDG_CONFIG_HOME
+// ($HOME/.config when XDG_CONFIG_HOME is unset or relative). The main program
+// removes appDataDir() at every start, so the default never lies inside it:
+// when the configuration folder does, the store goes next to appDataDir().
 QString registryRoot();
 
 } // namespace platform

@@ -137,3 +137,31 @@ TEST(ExecutableName, CarriesNoSuffixOnLinux)
     EXPECT_EQ(platform::executableSuffix(), QString());
     EXPECT_EQ(platform::executableName(QStringLiteral("update")), QStringLiteral("update"));
 }
+
+TEST(IsInsideFolder, ComparesWholeNamesAfterCleaningAndResolvingLinks)
+{
+    const QString root = qEnvironmentVariable("ZEFA_TEST_ROOT");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/a/ZEFA")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/alias")));
+    struct Case {
+        QString path;
+        QString folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {root + QStringLiteral("/a/ZEFA"), root + QStringLiteral("/a/ZEFA"), true},
+        {root + QStringLiteral("/a/ZEFA/registry"), root + QStringLiteral("/a/ZEFA/"), true},
+        {root + QStringLiteral("/a/ZEFA/not/yet/made"), root + QStringLiteral("/a/ZEFA"), true},
+        {root + QStringLiteral("/a/x/../ZEFA/r"), root + QStringLiteral("/a/ZEFA"), true},
+        {root + QStringLiteral("/alias/ZEFA/r"), root + QStringLiteral("/a/ZEFA"), true},
+        {root + QStringLiteral("/a/ZEFA-registry"), root + QStringLiteral("/a/ZEFA"), false},
+        {root + QStringLiteral("/a/zefa/registry"), root + QStringLiteral("/a/ZEFA"), false},
+        {root + QStringLiteral("/a"), root + QStringLiteral("/a/ZEFA"), false},
+        {QString(), root, false},
+        {root, QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " in " + c.folder.toStdString());
+        EXPECT_EQ(platform::isInsideFolder(c.path, c.folder), c.inside);
+    }
+}

@@ -377,6 +377,44 @@ TEST_F(RegistryStoreTest, AWriteThatCannotBeStoredIsReported)
     EXPECT_FALSE(broken.value(kUninstall64, QStringLiteral("a")).has_value());
 }
 
+TEST_F(RegistryStoreTest, ARootInsideTheApplicationDataFolderIsRefusedWithAClearMessage)
+{
+    // The main program removes that folder at every start, so a store there
+    // would lose every option. The variables may name one folder for both.
+    const QString shared = qEnvironmentVariable("ZEFA_TEST_ROOT") + QStringLiteral("/shared");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(shared));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(shared));
+    const QString inside = shared + QStringLiteral("/ZEFA/registry");
+    const RegistryStore refused(inside);
+
+    testing::internal::CaptureStderr();
+    QString writeError;
+    QString readError;
+    const bool written = refused.setValue(kUninstall64, QStringLiteral("a"), RegistryValue::fromString("x"), &writeError);
+    const bool created = refused.createKey(kUninstall64);
+    const bool found = refused.value(kUninstall64, QStringLiteral("a"), &readError).has_value();
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    // The default place in the same environment is usable.
+    const bool defaultWorks = RegistryStore(platform::registryRoot()).setValue(kUninstall64, QStringLiteral("a"),
+                                                                               RegistryValue::fromString("x"));
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(QFileInfo::exists(inside)) << "the refused folder was created";
+    for (const QString &message : {writeError, readError}) {
+        EXPECT_NE(message.indexOf(inside), -1) << message.toStdString();
+        EXPECT_NE(message.indexOf(shared + QStringLiteral("/ZEFA")), -1) << message.toStdString();
+        EXPECT_NE(message.indexOf(QLatin1String("ZEFA_REGISTRY_ROOT")), -1) << message.toStdString();
+    }
+    EXPECT_NE(diagnostics.find("removes at every start"), std::string::npos) << diagnostics;
+    EXPECT_TRUE(defaultWorks);
+}
+
 TEST_F(RegistryStoreTest, ThreeProgramsWritingAtOnceLoseNothing)
 {
     constexpr int kWriters = 3;

@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -137,13 +138,44 @@ TEST(RegistryRoot, FollowsTheEnvironment)
     ScopedEnv unset("ZEFA_REGISTRY_ROOT", nullptr);
     {
         ScopedEnv env("XDG_CONFIG_HOME", (root + QStringLiteral("/cfg")).toLocal8Bit().constData());
-        EXPECT_EQ(platform::registryRoot(), root + QStringLiteral("/cfg/ZEFA/registry"));
+        EXPECT_EQ(platform::registryRoot(), root + QStringLiteral("/cfg/zefa-registry"));
     }
     for (const char *config : {static_cast<const char *>(nullptr), "relative/cfg"}) {
         SCOPED_TRACE(config ? config : "(unset)");
         ScopedEnv env("XDG_CONFIG_HOME", config);
-        EXPECT_EQ(platform::registryRoot(), QDir::homePath() + QStringLiteral("/.config/ZEFA/registry"));
+        EXPECT_EQ(platform::registryRoot(), QDir::homePath() + QStringLiteral("/.config/zefa-registry"));
     }
-    // The main program removes the application-data folder at start: the store never lies there.
-    EXPECT_FALSE(platform::registryRoot().startsWith(platform::appDataDir() + QLatin1Char('/')));
+}
+
+TEST(RegistryRoot, NeverLiesInsideTheApplicationDataFolderWhateverTheXdgVariablesSay)
+{
+    // The main program removes the application-data folder at every start.
+    const QString root = qEnvironmentVariable("ZEFA_TEST_ROOT");
+    ScopedEnv unset("ZEFA_REGISTRY_ROOT", nullptr);
+    const QString shared = root + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared + QStringLiteral("/ZEFA/config")));
+    ASSERT_TRUE(QFile::link(shared + QStringLiteral("/ZEFA"), root + QStringLiteral("/link-to-appdata")));
+    struct Case {
+        const char *name;
+        QString data;
+        QString config;
+    };
+    const Case cases[] = {
+        {"one folder for both", shared, shared},
+        {"configuration inside the application data", shared, shared + QStringLiteral("/ZEFA/config")},
+        {"configuration is the application data", shared, shared + QStringLiteral("/ZEFA")},
+        {"configuration through a link into it", shared, root + QStringLiteral("/link-to-appdata")},
+        {"data inside the configuration", shared + QStringLiteral("/ZEFA/config"), shared},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv data("XDG_DATA_HOME", c.data.toLocal8Bit().constData());
+        ScopedEnv config("XDG_CONFIG_HOME", c.config.toLocal8Bit().constData());
+        const QString appData = platform::appDataDir();
+        ASSERT_EQ(appData, c.data + QStringLiteral("/ZEFA"));
+        const QString store = platform::registryRoot();
+        EXPECT_FALSE(platform::isInsideFolder(store, appData)) << store.toStdString();
+        EXPECT_FALSE(store.startsWith(appData + QLatin1Char('/'))) << store.toStdString();
+        EXPECT_TRUE(store.endsWith(QLatin1String("/zefa-registry"))) << store.toStdString();
+    }
 }
