@@ -24,17 +24,22 @@ bool CRegistryHelper::Open(const QString &path)
     return !m_key.isEmpty();
 }
 
-void CRegistryHelper::Create(const QString &path)
+bool CRegistryHelper::Create(const QString &path)
 {
     const QString key = machineKey(path);
     m_key = RegistryStore().createKey(key) ? key : QString();
+    return !m_key.isEmpty();
+}
+
+bool CRegistryHelper::SetValue(const QString &name, const RegistryValue &value)
+{
+    return !m_key.isEmpty() && RegistryStore().setValue(m_key, name, value);
 }
 
 void CRegistryHelper::SetStringValue(const QString &name, const QString &text)
 {
-    if (text.isNull() || m_key.isEmpty())
-        return;
-    RegistryStore().setValue(m_key, name, RegistryValue::fromString(text));
+    if (!text.isNull())
+        SetValue(name, RegistryValue::fromString(text));
 }
 
 bool CRegistryHelper::QueryStringValue(const QString &name, QString &out) const
@@ -66,17 +71,14 @@ bool CRegistryHelper::QueryStringValue(const QString &name, QString &out) const
 
 bool CRegistryHelper::WriteString(const QString &path, const QString &name, const QString &text)
 {
-    Create(path);
-    SetStringValue(name, text);
-    return true;
+    if (!Create(path))
+        return false;
+    return text.isNull() || SetValue(name, RegistryValue::fromString(text));
 }
 
 bool CRegistryHelper::WriteDword(const QString &path, const QString &name, quint32 value)
 {
-    Create(path);
-    if (!m_key.isEmpty())
-        RegistryStore().setValue(m_key, name, RegistryValue::fromDword(value));
-    return true;
+    return Create(path) && SetValue(name, RegistryValue::fromDword(value));
 }
 
 bool CRegistryHelper::ReadString(const QString &path, const QString &name, QString &out)

@@ -10,13 +10,16 @@
 // Strings are read into a buffer of a fixed number of UTF-16 characters,
 // terminator included: 260 in the updater, 520 in the installer (values of up
 // to 259 or 519 characters). A longer value does not fit and reads as false.
-// On a false result `out` is left as it was. Writes report nothing: a key or
-// value that cannot be written goes unnoticed (the store itself writes its
-// reason to standard error).
+// On a false result `out` is left as it was. WriteString and WriteDword
+// return false when the key cannot be created or the value cannot be stored
+// (the store writes the reason to standard error); SetStringValue reports
+// nothing.
 //
 // The key paths name the 32-bit view of the design ("SOFTWARE\..."); the
 // store folds "SOFTWARE\WOW6432Node" into it, so the main program sees the
 // same values. Not thread-safe: one helper per thread.
+
+#include "platform/registrystore.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -35,9 +38,11 @@ public:
     // Reads a REG_SZ or REG_EXPAND_SZ value (unexpanded) of the key held.
     bool QueryStringValue(const QString &name, QString &out) const;
 
-    // Create-or-open `path`, then SetStringValue. Always true.
+    // Create-or-open `path`, then store `text` as REG_SZ. True once the value
+    // is stored (or, for a null `text`, once the key exists); false when the
+    // key or the value could not be written.
     bool WriteString(const QString &path, const QString &name, const QString &text);
-    // Create-or-open `path`, then write a REG_DWORD. Always true.
+    // Create-or-open `path`, then store a REG_DWORD. True once it is stored.
     bool WriteDword(const QString &path, const QString &name, quint32 value);
     // Open (never create) `path`, then QueryStringValue.
     bool ReadString(const QString &path, const QString &name, QString &out);
@@ -46,7 +51,8 @@ public:
 
 private:
     bool Open(const QString &path);
-    void Create(const QString &path);
+    bool Create(const QString &path);
+    bool SetValue(const QString &name, const platform::RegistryValue &value);
 
     int m_bufferChars;
     QString m_key; // full key path of the key held; empty: none

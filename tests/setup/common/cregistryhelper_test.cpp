@@ -123,21 +123,43 @@ TEST(CRegistryHelper, AFailedOpenDropsTheKeyHeldBefore)
     EXPECT_EQ(RegistryStore().value(kMachineKey, "DisplayVersion"), RegistryValue::fromString("2.3.2"));
 }
 
-TEST(CRegistryHelper, WritesThatFailAreNotReported)
+TEST(CRegistryHelper, WritesThatFailAreReported)
 {
-    // A store whose root lies under a regular file cannot be written.
-    QTemporaryDir dir;
-    QFile blocker(dir.filePath("file"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QByteArray before = qgetenv("ZEFA_REGISTRY_ROOT");
-    qputenv("ZEFA_REGISTRY_ROOT", dir.filePath("file/registry").toUtf8());
-    CRegistryHelper helper;
-    EXPECT_TRUE(helper.WriteString(kUninstallKeyPath, "DisplayVersion", "1.0.0"));
-    EXPECT_TRUE(helper.WriteDword(kUninstallKeyPath, "ShowMSG", 0));
-    QString out;
-    EXPECT_FALSE(helper.ReadString(kUninstallKeyPath, "DisplayVersion", out));
-    qputenv("ZEFA_REGISTRY_ROOT", before);
+    // The installer records the Uninstall entry and the updater the new
+    // version through these: a write that did not happen must say so.
+    {
+        SCOPED_TRACE("the key cannot be created: the store's parent is a regular file");
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QByteArray before = qgetenv("ZEFA_REGISTRY_ROOT");
+        qputenv("ZEFA_REGISTRY_ROOT", dir.filePath("file/registry").toUtf8());
+        testing::internal::CaptureStderr();
+        CRegistryHelper helper;
+        const bool stringWritten = helper.WriteString(kUninstallKeyPath, "DisplayVersion", "1.0.0");
+        const bool dwordWritten = helper.WriteDword(kUninstallKeyPath, "ShowMSG", 0);
+        const std::string diagnostics = testing::internal::GetCapturedStderr();
+        QString out;
+        const bool read = helper.ReadString(kUninstallKeyPath, "DisplayVersion", out);
+        qputenv("ZEFA_REGISTRY_ROOT", before);
+        EXPECT_FALSE(stringWritten);
+        EXPECT_FALSE(dwordWritten);
+        EXPECT_FALSE(read);
+        EXPECT_NE(diagnostics.find(dir.filePath("file").toStdString()), std::string::npos) << diagnostics;
+    }
+    {
+        SCOPED_TRACE("the key exists but the value cannot be stored");
+        const QString unstorable = QStringLiteral("Display") + QChar(0xD800); // a lone surrogate
+        testing::internal::CaptureStderr();
+        CRegistryHelper helper;
+        EXPECT_FALSE(helper.WriteString(kUninstallKeyPath, unstorable, "1.0.0"));
+        EXPECT_FALSE(helper.WriteDword(kUninstallKeyPath, unstorable, 1));
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(RegistryStore().keyExists(kMachineKey));
+        EXPECT_TRUE(helper.WriteString(kUninstallKeyPath, "DisplayVersion", "1.0.0"));
+        EXPECT_TRUE(helper.WriteDword(kUninstallKeyPath, "ShowMSG", 1));
+    }
 }
 
 } // namespace
