@@ -11,6 +11,7 @@
 #include "looks/looktable.h"
 
 #include "common/constants.h"
+#include "common/lookslot.h"
 #include "lut/applylutfile.h"
 
 #include <QDir>
@@ -40,16 +41,6 @@ QImage toQImage(const cv::Mat &bgr)
     cv::Mat rgb;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     return QImage(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888).copy();
-}
-
-// The caption the program shows under look n of category c.
-QString programCaption(int c, int n)
-{
-    if (n < 4)
-        return lutTopNames[4 * c + n];
-    if (n < 8)
-        return lutMidNames[4 * c + n - 4];
-    return lutDownNames[12 * c + n - 8];
 }
 
 void drawRow(QPainter &p, int x, int y, const QString &caption, const std::vector<cv::Mat> &pictures)
@@ -111,7 +102,7 @@ int main(int argc, char **argv)
                 looked.push_back(applyLutFile(pic, table.constData()));
             const int slot = n + kColumns;  // the first row holds the originals
             const QString caption =
-                QString("%1  %2  (%3)").arg(n).arg(programCaption(c, n), QString::fromStdString(look.name));
+                QString("%1  %2  (%3)").arg(n).arg(lookSlot(c, n).caption, QString::fromStdString(look.name));
             drawRow(p, 16 + (slot % kColumns) * cellW, 50 + (slot / kColumns) * cellH, caption, looked);
         }
         p.end();
