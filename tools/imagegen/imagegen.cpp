@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QtMath>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -363,6 +364,49 @@ QImage contactCode()
     return img;
 }
 
+// The crop frame, stretched by the picture label over the crop rectangle:
+// white at about 70 % opacity on a transparent ground, a 1-px border, the
+// lines at a third and two thirds of each side, and 16-px grip marks 4 px
+// thick at the corners; `sideMarks` adds marks at the middle of each side
+// (the free frame, whose sides can be dragged).
+QImage cropFrame(bool sideMarks)
+{
+    const int w = 600, h = 400, mark = 16, thick = 4;
+    QImage img = canvas(w, h);
+    paint(img, [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const QColor ink(255, 255, 255, 178);
+        // Drawn as filled rectangles, each pixel once, so crossings keep the
+        // same opacity as the lines.
+        QRegion lines;
+        lines += QRect(0, 0, w, 1);
+        lines += QRect(0, h - 1, w, 1);
+        lines += QRect(0, 0, 1, h);
+        lines += QRect(w - 1, 0, 1, h);
+        for (int third = 1; third <= 2; ++third) {
+            lines += QRect(w * third / 3, 0, 1, h);
+            lines += QRect(0, h * third / 3, w, 1);
+        }
+        for (int right = 0; right <= 1; ++right) {
+            for (int bottom = 0; bottom <= 1; ++bottom) {
+                const int x = right ? w - mark : 0;
+                const int y = bottom ? h - mark : 0;
+                lines += QRect(x, bottom ? h - thick : 0, mark, thick);
+                lines += QRect(right ? w - thick : 0, y, thick, mark);
+            }
+        }
+        if (sideMarks) {
+            lines += QRect(w / 2 - mark / 2, 0, mark, thick);
+            lines += QRect(w / 2 - mark / 2, h - thick, mark, thick);
+            lines += QRect(0, h / 2 - mark / 2, thick, mark);
+            lines += QRect(w - thick, h / 2 - mark / 2, thick, mark);
+        }
+        p.setClipRegion(lines);
+        p.fillRect(img.rect(), ink);
+    });
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -394,5 +438,7 @@ int main(int argc, char **argv)
     save(logoutButton(false), ravqt + "userQuit_normal.png");
     save(logoutButton(true), ravqt + "userQuit_hover.png");
     save(contactCode().convertToFormat(QImage::Format_RGB32), ravqt + "qqShow.jpg", "JPG", 95);
+    save(cropFrame(true), ravqt + "cropBj.png");
+    save(cropFrame(false), ravqt + "cropBj_ratio.png");
     return g_failures == 0 ? 0 : 1;
 }

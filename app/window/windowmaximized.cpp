@@ -1,0 +1,3 @@
+#include "windowmaximized.h"
+
+bool windowMaximized = true;
