@@ -3,7 +3,7 @@
 #include "app/resources/appresources.h"
 #include "app/editor/displayimage.h"
 #include "app/editor/picturearea.h"
-#include "app/window/windowmaximized.h"
+#include "app/window/windowsize.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>

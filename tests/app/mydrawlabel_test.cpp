@@ -2,7 +2,7 @@
 #include "app/editor/cropgeometry.h"
 #include "app/editor/picturearea.h"
 #include "app/widgets/mydrawlabel.h"
-#include "app/window/windowmaximized.h"
+#include "app/window/windowsize.h"
 
 #include <QApplication>
 #include <QLabel>

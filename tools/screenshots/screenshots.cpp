@@ -4,21 +4,28 @@
 // Usage: zefa_screenshots <output folder>
 // The store and the home folder must be throwaway ones (the script sets
 // them): the tool writes the options the dialogs show.
+#include "app/editor/displayimage.h"
+#include "app/editor/picturearea.h"
+#include "app/widgets/mydrawlabel.h"
 #include "app/widgets/mydrawlutbutton.h"
 #include "app/widgets/myslider.h"
 #include "app/dialogs/savedialog.h"
 #include "app/dialogs/showappdialog.h"
 #include "app/dialogs/userdialog.h"
+#include "app/window/windowsize.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "common/settingdialog.h"
+#include "looks/tools/sceneimages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -31,6 +38,17 @@ namespace {
 
 QString g_outDir;
 int g_failures = 0;
+
+void savePng(const QPixmap &shot, const QString &name)
+{
+    const QString path = g_outDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (shot.isNull() || !shot.save(path)) {
+        QTextStream(stderr) << name << ": cannot save " << path << "\n";
+        ++g_failures;
+        return;
+    }
+    QTextStream(stdout) << path << "\n";
+}
 
 // Shows `widget` as a window of its own, lets it settle and saves what the
 // screen shows of it.
@@ -46,14 +64,7 @@ void shoot(QWidget *widget, const QString &name, const std::function<void()> &af
     if (afterShow)
         afterShow();
     QTest::qWait(150);
-    const QPixmap shot = widget->screen()->grabWindow(widget->winId());
-    const QString path = g_outDir + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (shot.isNull() || !shot.save(path)) {
-        QTextStream(stderr) << name << ": cannot save " << path << "\n";
-        ++g_failures;
-        return;
-    }
-    QTextStream(stdout) << path << "\n";
+    savePng(widget->screen()->grabWindow(widget->winId()), name);
 }
 
 QPixmap thumbnail(const QColor &from, const QColor &to)
@@ -156,6 +167,52 @@ void shootSettingPages()
     shootSettingPage(6, 0, QStringLiteral("close-choice-page"));
 }
 
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// The editor's picture label with a photo and the crop frame, in the picture
+// area of both window sizes: the free frame after a corner drag, and the
+// 16:9 frame. The large area is wider than the screen: rendered with grab().
+void shootPictureLabel()
+{
+    const cv::Mat photo = SceneImages::landscape(1200, 800);
+    for (bool large : {true, false}) {
+        for (int ratio : {0, 5}) {
+            windowMaximized = large;
+            const QSize area = pictureArea(large);
+            QFrame frame;
+            frame.setStyleSheet(QStringLiteral("QFrame{background-color:#333333;border:none;}"));
+            frame.resize(area);
+            auto *label = new MyDrawLabel(&frame);
+            label->setGeometry(QRect(QPoint(0, 0), area));
+            label->setMouseTracking(true);
+            label->setAlignment(Qt::AlignCenter);
+            label->setPixmap(fittedPixmap(photo, area));
+            label->setImage(photo);
+            label->setCropRatio(ratio);
+            label->setCropEnabled(true);
+            if (ratio == 0) {
+                const QPoint corner = label->cropRectangle().bottomRight();
+                const QPoint to = corner - QPoint(250, 150);
+                sendMouse(label, QEvent::MouseMove, corner, Qt::NoButton);
+                sendMouse(label, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+                sendMouse(label, QEvent::MouseMove, to, Qt::LeftButton);
+                sendMouse(label, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            }
+            frame.show();
+            QTest::qWait(150);
+            savePng(frame.grab(), QStringLiteral("picture-label-%1-%2")
+                                      .arg(large ? QStringLiteral("large") : QStringLiteral("small"),
+                                           ratio == 0 ? QStringLiteral("free") : QStringLiteral("16x9")));
+        }
+    }
+    windowMaximized = true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,5 +230,6 @@ int main(int argc, char **argv)
     shootContactDialog();
     shootSaveDialog();
     shootSettingPages();
+    shootPictureLabel();
     return g_failures == 0 ? 0 : 1;
 }

@@ -1,3 +1,3 @@
-#include "windowmaximized.h"
+#include "windowsize.h"
 
 bool windowMaximized = true;
