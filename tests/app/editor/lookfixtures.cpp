@@ -1,0 +1,77 @@
+#include "lookfixtures.h"
+
+#include "luttestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <opencv2/core.hpp>
+
+namespace editortest {
+
+cv::Vec3b lookColour(int category, int fileNumber)
+{
+    return cv::Vec3b(uchar(20 + 11 * fileNumber), uchar(40 + 30 * category), uchar(230 - 9 * fileNumber));
+}
+
+std::string constantCube(cv::Vec3b bgr)
+{
+    const luttest::Point point{(float(bgr[2]) + 0.5f) / 255.0f, (float(bgr[1]) + 0.5f) / 255.0f,
+        (float(bgr[0]) + 0.5f) / 255.0f};
+    return luttest::cubeText(2, [point](int, int, int) { return point; });
+}
+
+std::string curvedCube()
+{
+    const int size = 9;
+    return luttest::cubeText(size, [](int r, int g, int b) { return luttest::curvedPoint(size, r, g, b); });
+}
+
+QString writeLook(const QString &folder, int category, int fileNumber, const std::string &text)
+{
+    const QString path = QStringLiteral("%1/%2/%3.CUBE").arg(folder).arg(category).arg(fileNumber);
+    writeFile(path, QByteArray::fromStdString(text));
+    return path;
+}
+
+void writeConstantLooks(const QString &folder, int category)
+{
+    for (int n = 0; n < 20; ++n)
+        writeLook(folder, category, n, constantCube(lookColour(category, n)));
+}
+
+cv::Mat flat(int rows, int cols, cv::Vec3b bgr)
+{
+    return cv::Mat(rows, cols, CV_8UC3, cv::Scalar(bgr[0], bgr[1], bgr[2]));
+}
+
+cv::Mat photo(int rows, int cols)
+{
+    cv::Mat image(rows, cols, CV_8UC3);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            cv::Vec3b &p = image.at<cv::Vec3b>(y, x);
+            p[0] = uchar((x * 255) / std::max(1, cols - 1));
+            p[1] = uchar((y * 255) / std::max(1, rows - 1));
+            p[2] = uchar((x * 3 + y * 5 + ((x * y) % 7) * 9) & 255);
+        }
+    }
+    return image;
+}
+
+bool sameImage(const cv::Mat &a, const cv::Mat &b)
+{
+    if (a.size() != b.size() || a.type() != b.type())
+        return false;
+    return a.empty() || cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+        && file.flush();
+}
+
+} // namespace editortest

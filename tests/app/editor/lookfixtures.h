@@ -1,0 +1,40 @@
+// Fixture looks and pictures for the editor's tests.
+#pragma once
+
+#include <QString>
+#include <opencv2/core/mat.hpp>
+
+#include <string>
+
+namespace editortest {
+
+// The colour (BGR) that the constant look of `fileNumber` in `category`
+// maps every pixel to; different for every category and file number.
+cv::Vec3b lookColour(int category, int fileNumber);
+
+// .cube text of a size-2 table that maps every colour to `bgr` exactly (each
+// point half a level above the value, so truncation lands on it).
+std::string constantCube(cv::Vec3b bgr);
+
+// .cube text of a smooth, clearly non-linear look.
+std::string curvedCube();
+
+// Writes `text` as "<folder>/<category>/<fileNumber>.CUBE"; returns its path.
+QString writeLook(const QString &folder, int category, int fileNumber, const std::string &text);
+
+// Writes the constant looks of every file number of `category`.
+void writeConstantLooks(const QString &folder, int category);
+
+// An image of `bgr` everywhere.
+cv::Mat flat(int rows, int cols, cv::Vec3b bgr);
+
+// A deterministic photo-like 8-bit BGR image: gradients with texture.
+cv::Mat photo(int rows, int cols);
+
+// Same size, type and bytes.
+bool sameImage(const cv::Mat &a, const cv::Mat &b);
+
+// Writes `bytes` to `path` (folders made); returns false on failure.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace editortest

@@ -1,0 +1,218 @@
+#include "app/editor/loadedphoto.h"
+#include "app/editor/photocategory.h"
+#include "app/editor/previewsize.h"
+#include "lookfixtures.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
+
+namespace {
+
+using namespace editortest;
+
+QString scratch(const QString &name)
+{
+    return QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/photos/" + name;
+}
+
+QByteArray encoded(const char *extension, const cv::Mat &image)
+{
+    std::vector<uchar> bytes;
+    EXPECT_TRUE(cv::imencode(extension, image, bytes));
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+// A JPEG whose EXIF block says "turn 90° clockwise to show" (orientation 6).
+QByteArray jpegTurnedClockwise(const cv::Mat &stored)
+{
+    const QByteArray jpeg = encoded(".jpg", stored);
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);      // big-endian, first IFD at 8
+    tiff += QByteArray("\x00\x01", 2);                      // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, 1 value
+    tiff += QByteArray("\x00\x06\x00\x00", 4);              // value 6
+    tiff += QByteArray("\x00\x00\x00\x00", 4);              // no next IFD
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = payload.size() + 2;
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char((length >> 8) & 0xFF);
+    app1 += char(length & 0xFF);
+    app1 += payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+cv::Vec3b at(const cv::Mat &image, int x, int y)
+{
+    return image.at<cv::Vec3b>(y, x);
+}
+
+bool near(cv::Vec3b a, cv::Vec3b b, int tolerance)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(int(a[c]) - int(b[c])) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
+{
+    const QByteArray jpegStart("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
+    QDir().mkpath(scratch("a folder.jpg"));
+    const struct {
+        const char *name;
+        QString path;
+        QByteArray bytes; // written unless null
+    } cases[] = {
+        {"missing file", scratch("missing.jpg"), QByteArray()},
+        {"empty path", QString(), QByteArray()},
+        {"a folder", scratch("a folder.jpg"), QByteArray()},
+        {"empty file", scratch("empty.jpg"), QByteArray("")},
+        {"not an image", scratch("notes.png"), QByteArray("just some text\n")},
+        {"error page saved as a picture", scratch("风光.jpg"),
+            QByteArray("<!DOCTYPE html>\n<html><body><h1>404 Not Found</h1></body></html>\n")},
+        {"corrupt JPEG", scratch("corrupt.jpg"), jpegStart + QByteArray(500, '\x5A')},
+        {"corrupt PNG", scratch("corrupt.png"), QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(64, '\x01')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(writeFile(c.path, c.bytes));
+        }
+        QString error;
+        EXPECT_TRUE(readPhoto(c.path, &error).empty());
+        EXPECT_FALSE(error.isEmpty());
+        const LoadedPhoto photo = loadPhoto(c.path);
+        EXPECT_FALSE(photo.isLoaded());
+        EXPECT_FALSE(photo.error.isEmpty());
+        EXPECT_TRUE(photo.full.empty());
+        EXPECT_TRUE(photo.preview.empty());
+        EXPECT_TRUE(photo.thumbSource.empty());
+    }
+}
+
+TEST(PhotoLoading, EveryPhotoTypeBecomes8BitBgr)
+{
+    const cv::Mat bgr = photo(20, 30);
+    cv::Mat grey, greyBgr, bgra, bgr16, grey16;
+    cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(grey, greyBgr, cv::COLOR_GRAY2BGR);
+    cv::cvtColor(bgr, bgra, cv::COLOR_BGR2BGRA);
+    for (int y = 0; y < bgra.rows; ++y)
+        bgra.at<cv::Vec4b>(y, 3)[3] = 0; // fully transparent pixels keep their colour
+    bgr.convertTo(bgr16, CV_16U, 257.0);
+    grey.convertTo(grey16, CV_16U, 257.0);
+    const struct {
+        const char *name;
+        const char *file;
+        cv::Mat stored;
+        cv::Mat expected;
+    } cases[] = {
+        {"8-bit BGR", "colour.png", bgr, bgr},
+        {"grey", "grey.png", grey, greyBgr},
+        {"with alpha (dropped)", "alpha.png", bgra, bgr},
+        {"16-bit", "deep.png", bgr16, bgr},
+        {"16-bit grey", "deepgrey.tiff", grey16, greyBgr},
+        {"bitmap", "colour.bmp", bgr, bgr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scratch(c.file);
+        ASSERT_TRUE(writeFile(path, encoded(strrchr(c.file, '.'), c.stored)));
+        QString error = "left over";
+        const cv::Mat read = readPhoto(path, &error);
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_TRUE(sameImage(read, c.expected));
+    }
+}
+
+TEST(PhotoLoading, AnOrientationTagTurnsThePhotoUpright)
+{
+    // Four flat quadrants of a 40 × 20 picture stored on its side.
+    const cv::Vec3b red(0, 0, 255), blue(255, 0, 0), green(0, 255, 0), white(255, 255, 255);
+    cv::Mat stored(20, 40, CV_8UC3);
+    stored(cv::Rect(0, 0, 20, 10)).setTo(cv::Scalar(red));
+    stored(cv::Rect(20, 0, 20, 10)).setTo(cv::Scalar(blue));
+    stored(cv::Rect(0, 10, 20, 10)).setTo(cv::Scalar(green));
+    stored(cv::Rect(20, 10, 20, 10)).setTo(cv::Scalar(white));
+    const QString path = scratch("phone.jpg");
+    ASSERT_TRUE(writeFile(path, jpegTurnedClockwise(stored)));
+
+    const LoadedPhoto photo = loadPhoto(path);
+    ASSERT_TRUE(photo.isLoaded()) << photo.error.toStdString();
+    ASSERT_EQ(photo.full.size(), cv::Size(20, 40));
+    // Turned clockwise: the left column of the stored picture is now the top row.
+    EXPECT_TRUE(near(at(photo.full, 5, 5), green, 40));
+    EXPECT_TRUE(near(at(photo.full, 15, 5), red, 40));
+    EXPECT_TRUE(near(at(photo.full, 5, 35), white, 40));
+    EXPECT_TRUE(near(at(photo.full, 15, 35), blue, 40));
+    // A portrait now: 990 rows high.
+    EXPECT_EQ(photo.preview.size(), cv::Size(495, 990));
+}
+
+TEST(PhotoLoading, PreviewAndThumbnailSizes)
+{
+    const struct {
+        int cols, rows;
+        cv::Size preview;
+        cv::Size thumb;
+    } cases[] = {
+        {600, 400, {1200, 800}, {82, 55}},    // enlarged; 800 × 82 / 1200 = 54.7
+        {400, 600, {660, 990}, {82, 123}},    // portrait: 990 high
+        {2000, 2000, {1200, 1200}, {82, 82}}, // square counts as landscape
+        {4000, 3000, {1200, 900}, {82, 62}},
+        {3000, 4000, {743, 990}, {82, 109}},  // 3000 × 0.2475 = 742.5, rounded
+        {6000, 4003, {1200, 801}, {82, 55}},
+        {3000, 2, {1200, 1}, {82, 1}},        // a strip keeps one row
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        const cv::Mat full(c.rows, c.cols, CV_8UC3, cv::Scalar(10, 20, 30));
+        const cv::Mat preview = makePreview(full);
+        EXPECT_EQ(preview.size(), c.preview);
+        EXPECT_EQ(makeThumbSource(preview).size(), c.thumb);
+    }
+    EXPECT_FLOAT_EQ(previewFactor(4000, 3000), 0.3f);
+    EXPECT_FLOAT_EQ(previewFactor(3000, 4000), 0.2475f);
+    EXPECT_EQ(previewFactor(0, 0), 0.0f);
+    EXPECT_TRUE(makePreview(cv::Mat()).empty());
+
+    // Through a file, landscape and portrait.
+    for (const cv::Size size : {cv::Size(600, 400), cv::Size(400, 600)}) {
+        const QString path = scratch(QString("photo%1.png").arg(size.width));
+        ASSERT_TRUE(writeFile(path, encoded(".png", photo(size.height, size.width))));
+        const LoadedPhoto loaded = loadPhoto(path);
+        ASSERT_TRUE(loaded.isLoaded());
+        EXPECT_TRUE(sameImage(loaded.full, photo(size.height, size.width)));
+        EXPECT_TRUE(sameImage(loaded.preview, makePreview(loaded.full)));
+        EXPECT_TRUE(sameImage(loaded.thumbSource, makeThumbSource(loaded.preview)));
+    }
+}
+
+TEST(PhotoLoading, CategoryFromTheFolderOrFileName)
+{
+    const struct {
+        const char *path;
+        int category;
+    } cases[] = {
+        {"/home/me/人像/IMG_0001.jpg", 2},        // the folder names it
+        {"/home/me/照片/人文与人像.jpg", 1},      // both: table order wins
+        {"/data/自然景观/风光/a.png", 0},
+        {"/data/动物鸟类.tiff", 5},
+        {"/data/黑白影调x.bmp", 3},
+        {"/data/风光.jpg", 4},
+        {"/home/me/photo.jpg", -1},               // none: the caller keeps its category
+        {"人像.jpg", -1},                         // only at the first character
+        {"x人像.jpg", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(categoryFromPath(QString::fromUtf8(c.path)), c.category);
+    }
+}
+
+} // namespace
