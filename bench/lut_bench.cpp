@@ -10,6 +10,7 @@
 #include "lut/lut3dapply.h"
 #include "lut/lut3dkernel.h"
 #include "lut/lutreaders.h"
+#include "benchsupport.h"
 #include "lutoracle.h"
 
 #include <benchmark/benchmark.h>
@@ -18,13 +19,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
@@ -66,46 +64,6 @@ std::string cubeText(int size)
     return text;
 }
 
-// A deterministic photo-like BGR image: soft light falling across the frame,
-// a sky-to-ground gradient, a few objects with edges, and sensor noise.
-cv::Mat photo(int rows, int cols)
-{
-    cv::Mat image(rows, cols, CV_8UC3);
-    uint32_t noise = 2463534242u;
-    for (int y = 0; y < rows; ++y) {
-        auto *p = image.ptr<uint8_t>(y);
-        const float v = float(y) / float(rows);
-        for (int x = 0; x < cols; ++x) {
-            const float u = float(x) / float(cols);
-            float light = 0.55f + 0.35f * std::sin(3.1f * u + 1.7f * v) * std::cos(2.3f * v);
-            float red = light * (v < 0.45f ? 0.55f + 0.3f * v : 0.8f - 0.3f * u);
-            float green = light * (v < 0.45f ? 0.7f : 0.55f + 0.2f * std::sin(9.0f * u));
-            float blue = light * (v < 0.45f ? 0.95f - 0.5f * v : 0.35f + 0.1f * v);
-            const float dx = u - 0.62f, dy = v - 0.58f;
-            if (dx * dx + dy * dy < 0.02f) { // a round object
-                red = 0.85f * light + 0.1f;
-                green *= 0.5f;
-                blue *= 0.4f;
-            }
-            if (u > 0.15f && u < 0.3f && v > 0.5f && v < 0.9f) { // a dark shape
-                red *= 0.35f;
-                green *= 0.4f;
-                blue *= 0.45f;
-            }
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const float grain = (float(noise & 15) - 7.5f) / 255.0f;
-            const float bgr[3] = {blue, green, red};
-            for (int c = 0; c < 3; ++c) {
-                const float value = (bgr[c] + grain) * 255.0f;
-                p[x * 3 + c] = uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
-            }
-        }
-    }
-    return image;
-}
-
 struct KernelInput {
     cv::Mat image;
     Lut3dPtr lut;
@@ -116,7 +74,7 @@ const KernelInput &kernelInput()
 {
     static const KernelInput input = [] {
         KernelInput in;
-        in.image = photo(3000, 4000);
+        in.image = bench::photo(3000, 4000);
         in.lut = curvedTable(64);
         in.lut->channelMap[0] = 2;
         in.lut->channelMap[1] = 1;
@@ -171,15 +129,6 @@ BENCHMARK(BM_Kernel)->Apply(kernelArguments)->Unit(benchmark::kMillisecond)->Use
 // Files written once into a private folder, removed at exit.
 class BenchFiles {
 public:
-    BenchFiles()
-    {
-        // Never fall back to a shared folder: the destructor removes it whole.
-        char pattern[] = "/tmp/lut-bench-XXXXXX";
-        if (!::mkdtemp(pattern))
-            throw std::runtime_error("cannot make a folder for the benchmark files");
-        m_folder = pattern;
-    }
-    ~BenchFiles() { std::filesystem::remove_all(m_folder); }
     // A .cube file of the given size: a product look for size 25 when the
     // build made them, else a generated look of the same format.
     const std::string &cube(int size)
@@ -191,7 +140,7 @@ public:
 #endif
         auto it = m_cubes.find(size);
         if (it == m_cubes.end()) {
-            const std::string path = m_folder + "/look" + std::to_string(size) + ".CUBE";
+            const std::string path = m_folder.path() + "/look" + std::to_string(size) + ".CUBE";
             std::ofstream(path) << cubeText(size);
             it = m_cubes.emplace(size, path).first;
         }
@@ -199,7 +148,7 @@ public:
     }
 
 private:
-    std::string m_folder;
+    bench::PrivateFolder m_folder{"lut-bench"};
     std::map<int, std::string> m_cubes;
 };
 
@@ -211,7 +160,7 @@ BenchFiles &files()
 
 void BM_ApplyLutFile(benchmark::State &state)
 {
-    const cv::Mat preview = photo(800, 1200);
+    const cv::Mat preview = bench::photo(800, 1200);
     const std::string &path = files().cube(25);
     for (auto _ : state) {
         cv::Mat result = applyLutFile(preview, path.c_str());

@@ -65,11 +65,7 @@ cv::Mat mapWith(const cv::Mat &image, TableSource &&tableSource)
         if (!table)
             return source.data == image.data ? source.clone() : source;
 
-        table->channelMap[0] = 2;
-        table->channelMap[1] = 1;
-        table->channelMap[2] = 0;
-        table->channelMap[3] = 3;
-        table->step = 3;
+        setBgrLayout(*table);
         cv::Mat result(source.rows, source.cols, CV_8UC3);
         lutApplyRgb(table, source.data, result.data, source.cols, source.rows, source.cols * 3);
         return result;
@@ -82,6 +78,15 @@ cv::Mat mapWith(const cv::Mat &image, TableSource &&tableSource)
 }
 
 } // namespace
+
+void setBgrLayout(Lut3d &table)
+{
+    table.channelMap[0] = 2;
+    table.channelMap[1] = 1;
+    table.channelMap[2] = 0;
+    table.channelMap[3] = 3;
+    table.step = 3;
+}
 
 Lut3dPtr readLutFile(const char *path)
 {

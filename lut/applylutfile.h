@@ -38,6 +38,11 @@ cv::Mat applyLutFile(cv::Mat image, const char *path);
 // fitting extension, and a file that is missing or malformed.
 Lut3dPtr readLutFile(const char *path);
 
+// Sets up `table` for 8-bit BGR pixels as applyLutFile() maps them: red,
+// green and blue at bytes 2, 1 and 0 of a 3-byte pixel. For callers that run
+// the kernel (lut3dapply.h) on BGR rows themselves.
+void setBgrLayout(Lut3d &table);
+
 // Maps `image` as applyLutFile() does with a table that was read already, or
 // returns a copy of the (converted) input when `table` is null. The table's
 // channel map and step are set for the image, so one table must not be used

@@ -2,7 +2,6 @@
 
 #include "app/editor/lookblend.h"
 #include "app/editor/lutfilepath.h"
-#include "app/editor/sidebyside.h"
 #include "common/lookslot.h"
 #include "lut/applylutfile.h"
 #include "lut/tobgr8.h"
@@ -11,7 +10,6 @@
 #include <opencv2/core.hpp>
 
 #include <new>
-#include <system_error>
 #include <vector>
 
 cv::Mat renderLookChain(const cv::Mat &original, const LookSelection &looks, const QString &lutFolder)
@@ -39,21 +37,20 @@ cv::Mat renderLookChain(const cv::Mat &original, const LookSelection &looks, con
         return original;
 
     try {
-        runSideBySide(int(steps.size()),
-            [&steps](int i) { steps[size_t(i)].table = readLutFile(steps[size_t(i)].path.constData()); });
+        // The files are read side by side; the mapping itself runs on all
+        // cores, one step after the other.
+        cv::parallel_for_(cv::Range(0, int(steps.size())), [&steps](const cv::Range &range) {
+            for (int i = range.start; i < range.end; ++i)
+                steps[size_t(i)].table = readLutFile(steps[size_t(i)].path.constData());
+        });
 
         cv::Mat current = lut::toBgr8(original);
-        for (Step &step : steps) {
-            const cv::Mat mapped = applyLutTable(current, step.table.get());
-            if (mapped.empty())
-                return cv::Mat();
-            current = blendByStrength(current, mapped, step.strength);
-        }
+        for (Step &step : steps)
+            current = mapAndBlendByStrength(current, step.table.get(), step.strength);
         return current;
     } catch (const std::bad_alloc &) {
     } catch (const cv::Exception &) {
         // OpenCV reports a failed allocation as an exception of its own.
-    } catch (const std::system_error &) {
     }
     return cv::Mat();
 }

@@ -110,6 +110,22 @@ TEST_F(LookChain, StrengthZeroAndHundredGiveSourceAndMappedExactly)
     EXPECT_TRUE(sameImage(blendByStrength(extremes, extremes, 37), extremes));
 }
 
+TEST_F(LookChain, EachStepIsApplyLutFileThenTheWeightedSum)
+{
+    // Real mappings, on an image of several bands with odd sizes, whole and
+    // as a region of a wider image (as a save renders a crop).
+    const QString top = writeLook(m_folder, 0, 3, curvedCube());
+    const QString bottom = writeLook(m_folder, 0, 17, curvedCube());
+    const cv::Mat wide = photo(333, 700);
+    const cv::Mat sources[] = {photo(333, 517), wide(cv::Rect(91, 0, 517, 333))};
+    for (const cv::Mat &source : sources) {
+        SCOPED_TRACE(source.isContinuous() ? "whole image" : "region");
+        cv::Mat expected = weighted(source, applyLutFile(source, QFile::encodeName(top).constData()), 37);
+        expected = weighted(expected, applyLutFile(expected, QFile::encodeName(bottom).constData()), 83);
+        EXPECT_TRUE(sameImage(renderLookChain(source, selection(0, 3, -1, 9, 37, 100, 83), m_folder), expected));
+    }
+}
+
 TEST_F(LookChain, WithoutLooksTheOriginalItselfComesBack)
 {
     const struct {
