@@ -19,21 +19,7 @@
 namespace {
 
 using luttest::StdoutCapture;
-
-// A deterministic photo-like BGR image: smooth gradients with some texture.
-cv::Mat photo(int rows, int cols)
-{
-    cv::Mat image(rows, cols, CV_8UC3);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < cols; ++x) {
-            cv::Vec3b &p = image.at<cv::Vec3b>(y, x);
-            p[0] = uint8_t((x * 255) / std::max(1, cols - 1));
-            p[1] = uint8_t((y * 255) / std::max(1, rows - 1));
-            p[2] = uint8_t((x * 3 + y * 5 + ((x * y) % 7) * 9) & 255);
-        }
-    }
-    return image;
-}
+using luttest::photo;
 
 bool sameImage(const cv::Mat &a, const cv::Mat &b)
 {

@@ -1,6 +1,9 @@
 #include "luttestsupport.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -138,6 +141,20 @@ Point curvedPoint(int size, int r, int g, int b)
     return {std::pow(x, 0.8f) * (0.9f + 0.1f * z) + 0.05f * y * y,
         0.2f * x * z + 0.7f * std::sqrt(y) + 0.1f * z * z,
         std::sin(1.3f * z) * 0.9f + 0.15f * x * y};
+}
+
+cv::Mat photo(int rows, int cols)
+{
+    cv::Mat image(rows, cols, CV_8UC3);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            cv::Vec3b &p = image.at<cv::Vec3b>(y, x);
+            p[0] = uint8_t((x * 255) / std::max(1, cols - 1));
+            p[1] = uint8_t((y * 255) / std::max(1, rows - 1));
+            p[2] = uint8_t((x * 3 + y * 5 + ((x * y) % 7) * 9) & 255);
+        }
+    }
+    return image;
 }
 
 std::string cubeText(int size, const PointFunction &f)

@@ -5,6 +5,8 @@
 
 #include "lut/lut3d.h"
 
+#include <opencv2/core/mat.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +87,10 @@ Lut3dPtr makeTable(int size, const PointFunction &f);
 // A smooth but clearly non-linear table (no tetrahedron agrees with another
 // on it), the kind the kernel tests and benchmarks use.
 Point curvedPoint(int size, int r, int g, int b);
+
+// A deterministic photo-like 8-bit BGR image: smooth gradients with some
+// texture.
+cv::Mat photo(int rows, int cols);
 
 // .cube text of a table: "LUT_3D_SIZE n" and size³ lines, red fastest.
 std::string cubeText(int size, const PointFunction &f);

@@ -47,16 +47,7 @@ cv::Mat flat(int rows, int cols, cv::Vec3b bgr)
 
 cv::Mat photo(int rows, int cols)
 {
-    cv::Mat image(rows, cols, CV_8UC3);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < cols; ++x) {
-            cv::Vec3b &p = image.at<cv::Vec3b>(y, x);
-            p[0] = uchar((x * 255) / std::max(1, cols - 1));
-            p[1] = uchar((y * 255) / std::max(1, rows - 1));
-            p[2] = uchar((x * 3 + y * 5 + ((x * y) % 7) * 9) & 255);
-        }
-    }
-    return image;
+    return luttest::photo(rows, cols);
 }
 
 bool sameImage(const cv::Mat &a, const cv::Mat &b)
