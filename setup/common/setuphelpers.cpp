@@ -1,13 +1,11 @@
 #include "setup/common/setuphelpers.h"
 
+#include "setup/common/setuptransfer.h"
+
 #include <QDir>
 #include <QFile>
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 QByteArray ToOemText(const QString &text)
@@ -76,60 +74,18 @@ size_t collect(char *data, size_t size, size_t count, void *userdata)
     return size * count;
 }
 
-struct CurlDeleter
-{
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-    void operator()(CURLU *url) const { curl_url_cleanup(url); }
-};
-
-// The URL to ask for, with `port` set where the URL names none and speaks
-// http; null when it is not an http or https URL with a host.
-std::unique_ptr<CURLU, CurlDeleter> requestUrl(const QString &url, int port)
-{
-    std::unique_ptr<CURLU, CurlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
-        return nullptr;
-    char *scheme = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
-        return nullptr;
-    const QString s = QString::fromLatin1(scheme).toLower();
-    curl_free(scheme);
-    if (s != QLatin1String("http") && s != QLatin1String("https"))
-        return nullptr;
-    char *existing = nullptr;
-    const bool hasPort = curl_url_get(parsed.get(), CURLUPART_PORT, &existing, 0) == CURLUE_OK;
-    curl_free(existing);
-    if (!hasPort && s == QLatin1String("http") && port > 0 && port < 65536 &&
-        curl_url_set(parsed.get(), CURLUPART_PORT, QByteArray::number(port).constData(), 0) != CURLUE_OK)
-        return nullptr;
-    return parsed;
-}
-
 } // namespace
 
 QString HttpGetText(const QString &url, int port, const HttpGetLimits &limits)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    const auto parsed = requestUrl(url, port);
+    const CurlUrl parsed = ParseHttpUrl(url, port);
     if (!parsed)
         return QString();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlHandle curl = NewSetupTransfer(parsed.get(), limits);
     if (!curl)
         return QString();
     QByteArray body;
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_CURLU, parsed.get());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "My_Session");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
