@@ -45,7 +45,7 @@ QFont SkinContext::font(int index) const
         return m_fonts.at(index);
     if (m_defaultFont >= 0)
         return m_fonts.at(m_defaultFont);
-    return m_fonts.isEmpty() ? QApplication::font() : m_fonts.first();
+    return QApplication::font();
 }
 
 void SkinContext::notify(const QString &type, CControlUI *sender) const

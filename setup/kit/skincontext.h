@@ -23,7 +23,8 @@ public:
     QImage image(const QString &name) const;
 
     // Fonts in declaration order; index -1 and indices past the end give the
-    // default font (the one declared default, else the first, else Qt's).
+    // default font: the one declared default, else the application's font
+    // (a skin that declares no default leaves it to the system's).
     void addFont(const QFont &font, bool isDefault);
     QFont font(int index) const;
     int fontCount() const { return m_fonts.size(); }

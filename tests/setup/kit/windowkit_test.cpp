@@ -202,6 +202,29 @@ TEST_F(WindowKitTest, FontsAreIndexedInDeclarationOrderWithTheDefaultForTheRest)
     EXPECT_EQ(w.find<CButtonUI>("canle_btn")->GetFont(), 6);
 }
 
+TEST_F(WindowKitTest, WithoutADeclaredDefaultFontTheApplicationsStandsIn)
+{
+    // Font 6 of a skin with six fonts and none declared default: the
+    // application's font, not the first (46 px) one.
+    w.skinFile = QStringLiteral("nodefault-font.xml");
+    create();
+    auto *button = w.find<CButtonUI>("late");
+    ASSERT_NE(button, nullptr);
+    QImage probe(1, 1, QImage::Format_ARGB32);
+    for (int index : {6, -1}) {
+        SCOPED_TRACE(index);
+        button->SetFont(index);
+        QPainter painter(&probe);
+        button->DoPaint(painter, QRect(0, 0, 1, 1));
+        EXPECT_EQ(painter.font().family(), QApplication::font().family());
+        EXPECT_NE(painter.font().pixelSize(), 46);
+    }
+    button->SetFont(0);
+    QPainter painter(&probe);
+    button->DoPaint(painter, QRect(0, 0, 1, 1));
+    EXPECT_EQ(painter.font().pixelSize(), 46);
+}
+
 TEST_F(WindowKitTest, ButtonsShowTheirCellForEachState)
 {
     create();
