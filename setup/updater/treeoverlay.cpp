@@ -1,0 +1,98 @@
+#include "setup/updater/treeoverlay.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+enum class Kind { None, Folder, Other };
+
+// What lies at `path`, links not followed.
+Kind kindAt(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return Kind::None;
+    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+QString join(const QString &folder, const QString &relative)
+{
+    return relative.isEmpty() ? folder : folder + '/' + relative;
+}
+
+} // namespace
+
+TreeOverlay::TreeOverlay(const QString &source, const QString &target, const QString &backup)
+    : m_source(QDir::cleanPath(source)), m_target(QDir::cleanPath(target)), m_backup(QDir::cleanPath(backup))
+{
+}
+
+bool TreeOverlay::apply()
+{
+    m_done.clear();
+    m_error.clear();
+    if (kindAt(m_target) != Kind::Folder) {
+        m_error = QStringLiteral("%1 is not a folder").arg(m_target);
+        return false;
+    }
+    if (overlay(QString()))
+        return true;
+    undo();
+    return false;
+}
+
+bool TreeOverlay::overlay(const QString &relative)
+{
+    const QStringList names = QDir(join(m_source, relative))
+                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                             QDir::Name);
+    for (const QString &name : names) {
+        const QString entry = relative.isEmpty() ? name : relative + '/' + name;
+        const QString from = join(m_source, entry);
+        const QString to = join(m_target, entry);
+        const Kind have = kindAt(to);
+        if (kindAt(from) == Kind::Folder && have == Kind::Folder) {
+            if (!overlay(entry))
+                return false;
+            continue;
+        }
+        if (have != Kind::None) {
+            const QString saved = join(m_backup, entry);
+            if (!QDir().mkpath(join(m_backup, relative))) {
+                m_error = QStringLiteral("%1: cannot be made").arg(join(m_backup, relative));
+                return false;
+            }
+            if (!move(to, saved))
+                return false;
+        }
+        if (!move(from, to))
+            return false;
+    }
+    return true;
+}
+
+bool TreeOverlay::move(const QString &from, const QString &to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        m_error = QStringLiteral("%1 -> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    m_done.push_back({from, to});
+    return true;
+}
+
+void TreeOverlay::undo()
+{
+    while (!m_done.empty()) {
+        const Move m = m_done.back();
+        m_done.pop_back();
+        if (::rename(QFile::encodeName(m.to).constData(), QFile::encodeName(m.from).constData()) != 0)
+            std::fprintf(stderr, "update: %s could not be put back: %s\n", qPrintable(m.from), std::strerror(errno));
+    }
+}

@@ -1,0 +1,158 @@
+// Laying an unpacked tree over an installation, and putting it back.
+#include "setup/updater/treeoverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content, mode_t mode = 0644)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(content);
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+void makeLink(const QString &target, const QString &path)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// Everything below `root`, links not followed: relative path -> kind, mode
+// and content (or link target).
+std::map<std::string, std::string> snapshot(const QString &root, const QString &relative = QString())
+{
+    std::map<std::string, std::string> out;
+    const QDir dir(relative.isEmpty() ? root : root + '/' + relative);
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString rel = relative.isEmpty() ? name : relative + '/' + name;
+        const QString path = root + '/' + rel;
+        struct stat st;
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        std::string entry = std::to_string(st.st_mode & 07777) + ' ';
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+            entry += "link " + std::string(target, n > 0 ? size_t(n) : 0);
+        } else if (S_ISDIR(st.st_mode)) {
+            entry += "folder";
+            const auto inner = snapshot(root, rel);
+            out.insert(inner.begin(), inner.end());
+        } else {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            entry += "file " + f.readAll().toStdString();
+        }
+        out[rel.toStdString()] = entry;
+    }
+    return out;
+}
+
+class TreeOverlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::umask(022);
+        ASSERT_TRUE(dir.isValid());
+        source = dir.filePath("source");
+        target = dir.filePath("install");
+        backup = dir.filePath("backup");
+        outside = dir.filePath("outside");
+        // The installation.
+        writeFile(target + "/ZEFA", "old program", 0755);
+        writeFile(target + "/keep.txt", "not in the package");
+        writeFile(target + "/lib/a.so", "old a");
+        writeFile(target + "/lib/keep.so", "kept");
+        writeFile(target + "/was-file", "a file the package turns into a folder");
+        writeFile(target + "/was-folder/inner", "a folder the package turns into a file");
+        writeFile(outside + "/victim", "outside");
+        makeLink(outside, target + "/linked");
+        // The unpacked package.
+        writeFile(source + "/ZEFA", "new program", 0755);
+        writeFile(source + "/lib/a.so", "new a", 0600);
+        writeFile(source + "/lib/b.so", "new b");
+        writeFile(source + "/share/icons/ZEFA.png", "icon");
+        writeFile(source + "/was-file/now", "inside");
+        writeFile(source + "/was-folder", "now a file");
+        writeFile(source + "/linked/victim", "must not go through the link");
+        makeLink("ZEFA", source + "/zefa-link");
+    }
+
+    QTemporaryDir dir;
+    QString source, target, backup, outside;
+};
+
+TEST_F(TreeOverlayTest, PackageEntriesReplaceTheirsOthersStayAndUndoRestoresBoth)
+{
+    const auto installBefore = snapshot(target);
+    const auto sourceBefore = snapshot(source);
+    const auto outsideBefore = snapshot(outside);
+
+    TreeOverlay overlay(source, target, backup);
+    ASSERT_TRUE(overlay.apply()) << overlay.errorString().toStdString();
+
+    const auto after = snapshot(target);
+    const std::map<std::string, std::string> expected = {
+        {"ZEFA", "493 file new program"},
+        {"keep.txt", "420 file not in the package"},
+        {"lib", "493 folder"},
+        {"lib/a.so", "384 file new a"},
+        {"lib/b.so", "420 file new b"},
+        {"lib/keep.so", "420 file kept"},
+        {"share", "493 folder"},
+        {"share/icons", "493 folder"},
+        {"share/icons/ZEFA.png", "420 file icon"},
+        {"was-file", "493 folder"},
+        {"was-file/now", "420 file inside"},
+        {"was-folder", "420 file now a file"},
+        {"linked", "493 folder"},
+        {"linked/victim", "420 file must not go through the link"},
+        {"zefa-link", "511 link ZEFA"},
+    };
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(snapshot(outside), outsideBefore) << "nothing written through the installation's link";
+    EXPECT_EQ(snapshot(backup).count("lib/a.so"), 1u) << "what was replaced is kept for undo";
+
+    overlay.undo();
+    EXPECT_EQ(snapshot(target), installBefore);
+    EXPECT_EQ(snapshot(source), sourceBefore);
+    EXPECT_EQ(snapshot(outside), outsideBefore);
+}
+
+TEST_F(TreeOverlayTest, AFailingMovePutsBackWhatWasDone)
+{
+    // The backup folder cannot be made (its parent is a file): the first
+    // replacement fails after "0-added" has already been moved in.
+    writeFile(source + "/0-added", "moved first");
+    writeFile(dir.filePath("file"), "a file");
+    const auto installBefore = snapshot(target);
+    const auto sourceBefore = snapshot(source);
+
+    TreeOverlay overlay(source, target, dir.filePath("file/backup"));
+    EXPECT_FALSE(overlay.apply());
+    EXPECT_FALSE(overlay.errorString().isEmpty());
+    EXPECT_EQ(snapshot(target), installBefore);
+    EXPECT_EQ(snapshot(source), sourceBefore);
+}
+
+TEST_F(TreeOverlayTest, AMissingInstallationIsRefused)
+{
+    TreeOverlay overlay(source, dir.filePath("nothing-here"), backup);
+    EXPECT_FALSE(overlay.apply());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nothing-here")));
+}
+
+} // namespace
