@@ -1,5 +1,6 @@
 """Checks of the loopback vendor service itself, over real loopback sockets."""
 
+import base64
 import hashlib
 import http.client
 import json
@@ -20,10 +21,13 @@ class ServiceCase(unittest.TestCase):
     start_scripts = []
     roots = []
     report_salt = None
+    client_version = None
+
+    def make_state(self):
+        return vendorservice.ServiceState(self.start_scripts, self.roots, self.report_salt, self.client_version)
 
     def setUp(self):
-        state = vendorservice.ServiceState(self.start_scripts, self.roots, self.report_salt)
-        self.service = vendorservice.Service(("127.0.0.1", 0), state)
+        self.service = vendorservice.Service(("127.0.0.1", 0), self.make_state())
         self.port = self.service.server_address[1]
         self.thread = threading.Thread(target=self.service.serve_forever,
                                        kwargs={"poll_interval": 0.05}, daemon=True)
@@ -287,6 +291,76 @@ class SignedReports(ServiceCase):
     def test_a_bare_request_is_no_report(self):
         self.assertEqual(self.request("GET", "/api/client/init")[0], 404)
         self.assertNotIn("report", self.control("GET", "log")[1]["requests"][-1])
+
+
+class ClientVersion(ServiceCase):
+    client_version = "2.3.2"
+
+    def test_the_version_check_hears_the_given_version(self):
+        status, headers, body = self.request("GET", "/api/client/init")
+        self.assertEqual((status, headers["Content-Type"]), (200, "application/json"))
+        reply = json.loads(body)
+        self.assertEqual(reply["code"], 200)
+        self.assertEqual(reply["data"]["version"]["newversion"], "2.3.2")
+
+    def test_reports_keep_their_own_answer_and_a_scripted_route_wins(self):
+        report = "version=2.3.2&mac=0A&sessionid=1&curevent=update&sign=x"
+        self.assertEqual(json.loads(self.request("GET", "/api/client/init?" + report)[2])["code"], -7)
+        self.script({"path": "/api/client/init", "body_json": {"code": 500}})
+        self.assertEqual(json.loads(self.request("GET", "/api/client/init")[2])["code"], 500)
+
+
+class SiteFolder(ServiceCase):
+    """--site: a folder served like --root that brings its own start-up routes."""
+
+    def make_state(self):
+        self.folder = tempfile.TemporaryDirectory()
+        site = os.path.join(self.folder.name, "site")
+        files = {"client/index.html": b"<html>home</html>", "client/site.js": b"var x;",
+                 "pictures/a.jpg": b"\xff\xd8\xff", "pictures/b.png": b"\x89PNG"}
+        for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(site, name)), exist_ok=True)
+            with open(os.path.join(site, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(site, "routes.json"), "w") as f:
+            json.dump({"routes": [{"path": "/api/client/page-call", "method": "POST", "body_json": {"code": 200}},
+                                  {"path": "/api/notice", "body": "from the site"}]}, f)
+        extra = os.path.join(self.folder.name, "extra.json")
+        with open(extra, "w") as f:
+            json.dump({"path": "/api/notice", "body": "from the script"}, f)
+        args = vendorservice.parse_arguments(["--site", site, "--script", extra, "--client-version", "2.3.2"])
+        state = vendorservice.state_from_arguments(args)
+        self.assertIsNotNone(state)
+        return state
+
+    def tearDown(self):
+        super().tearDown()
+        self.folder.cleanup()
+
+    def test_pages_and_pictures_come_with_their_content_types(self):
+        cases = [("/client/index.html?channel=", "text/html", b"<html>home</html>"),
+                 ("/client/site.js", "javascript", b"var x;"),
+                 ("/pictures/a.jpg", "image/jpeg", b"\xff\xd8\xff"),
+                 ("/pictures/b.png", "image/png", b"\x89PNG")]
+        for path, kind, data in cases:
+            with self.subTest(path):
+                status, headers, body = self.request("GET", path)
+                self.assertEqual((status, body), (200, data))
+                self.assertIn(kind, headers["Content-Type"])
+
+    def test_the_site_routes_answer_and_log_and_later_scripts_win(self):
+        call = json.dumps({"page": "index", "name": "updateNote", "args": ["2.3.2", "it's"]}).encode()
+        status, _, body = self.request("POST", "/api/client/page-call", call,
+                                       {"Content-Type": "application/json"})
+        self.assertEqual((status, json.loads(body)["code"]), (200, 200))
+        entry = self.control("GET", "log?path=/api/client/page-call")[1]["requests"][0]
+        self.assertEqual(json.loads(base64.b64decode(entry["body_base64"]))["args"], ["2.3.2", "it's"])
+        self.assertEqual(self.request("GET", "/api/notice")[2], b"from the script")
+        self.assertEqual(json.loads(self.request("GET", "/api/client/init")[2])["code"], 200)
+
+    def test_a_missing_site_folder_stops_the_service(self):
+        missing = os.path.join(self.folder.name, "nowhere")
+        self.assertEqual(vendorservice.main(["--site", missing, "--port", "0"]), 2)
 
 
 if __name__ == "__main__":

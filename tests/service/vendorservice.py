@@ -2,8 +2,9 @@
 """Loopback stand-in for the vendor's web service.
 
 Serves scripted replies (client-init answers, pictures, error pages, slow,
-cut and length-less transfers), static files from optional root folders, and
-keeps an ordered log of every request it saw. Tests script it and read its
+cut and length-less transfers), static files from optional root folders (the
+web site with the home and gallery pages among them), and keeps an ordered
+log of every request it saw. Tests script it and read its
 log over a small control interface under /_control/ on the same port.
 
 Python standard library only. See README.md in this folder for the route and
@@ -36,6 +37,10 @@ REPORT_PATHS = {
     "/api/rav/init": {"code": 200},    # installer: the answer is ignored
 }
 REPORT_KEYS = ["version", "mac", "sessionid", "curevent", "sign"]
+# The main program's own version check: a plain GET without a query.
+CLIENT_INIT_PATH = "/api/client/init"
+# Start-up routes that a web site folder brings along (--site).
+SITE_ROUTES_FILE = "routes.json"
 
 
 class ScriptError(ValueError):
@@ -188,11 +193,12 @@ def parse_routes(document, base_dir):
 class ServiceState:
     """Routes and request log, shared by the handler threads."""
 
-    def __init__(self, start_routes, roots, report_salt=None):
+    def __init__(self, start_routes, roots, report_salt=None, client_version=None):
         self.lock = threading.Lock()
         self.start_specs = start_routes  # (document, base_dir) pairs, replayed by reset
         self.roots = roots
         self.report_salt = report_salt  # checks the signed reports; None: unchecked
+        self.client_version = client_version  # newest version the version check hears; None: no answer
         self.routes = []
         self.log = []
         self.reset()
@@ -286,6 +292,8 @@ class Handler(BaseHTTPRequestHandler):
         reply = self.state.pick(self.command, url.path)
         if reply is None and report is not None:
             reply = self.report_reply(url.path, report)
+        if reply is None and url.path == CLIENT_INIT_PATH and self.state.client_version is not None:
+            reply = self.client_init_reply(self.state.client_version)
         if reply is None:
             reply = self.static_reply(url.path) or self.not_found(url.path)
         self.send(reply)
@@ -343,6 +351,12 @@ class Handler(BaseHTTPRequestHandler):
         if report["sign_ok"] is False or not report["keys_in_order"]:
             return Reply({"status": 403, "body_json": {"code": -403, "msg": "bad report"}}, os.getcwd())
         return Reply({"body_json": REPORT_PATHS[path]}, os.getcwd())
+
+    @staticmethod
+    def client_init_reply(version):
+        """The version check's answer when the service is told the newest version."""
+        return Reply({"body_json": {"code": 200, "msg": "ok", "data": {"version": {"newversion": version}}}},
+                     os.getcwd())
 
     @staticmethod
     def not_found(path):
@@ -434,7 +448,7 @@ def watch_process(pid, service):
             pass
 
 
-def main(argv=None):
+def parse_arguments(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bind", default="127.0.0.1", help="address to listen on (loopback)")
     parser.add_argument("--port", type=int, default=0, help="port; 0 picks a free one")
@@ -443,6 +457,12 @@ def main(argv=None):
                         help="JSON file of start-up routes (repeatable)")
     parser.add_argument("--root", action="append", default=[],
                         help="folder of static files served when no route matches (repeatable)")
+    parser.add_argument("--site", action="append", default=[],
+                        help="web site folder: served like --root, its %s loaded like --script "
+                             "before the other scripts (repeatable)" % SITE_ROUTES_FILE)
+    parser.add_argument("--client-version", metavar="VERSION",
+                        help="answer the version check (GET %s without a query) with code 200 and "
+                             "this version as the newest, unless a route answers it" % CLIENT_INIT_PATH)
     parser.add_argument("--tls-cert", help="also serve https with this certificate (PEM)")
     parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
     parser.add_argument("--tls-port-file", help="write the https port here once listening")
@@ -450,14 +470,32 @@ def main(argv=None):
                         help="salt of the signed client-init reports (default: $ZEFA_REPORT_SALT)")
     parser.add_argument("--exit-with", type=int, metavar="PID",
                         help="stop once the process PID has ended (no orphans after a kill)")
-    args = parser.parse_args(argv)
+    return parser.parse_args(argv)
 
+
+def state_from_arguments(args):
+    """The routes, roots and answers the command line asks for; None (after a
+    message on stderr) when a script is bad or a site folder is missing."""
+    site_scripts = [os.path.join(site, SITE_ROUTES_FILE) for site in args.site
+                    if os.path.isfile(os.path.join(site, SITE_ROUTES_FILE))]
     try:
-        scripts = [load_script(p) for p in args.script]
+        scripts = [load_script(p) for p in site_scripts + args.script]
     except (OSError, ValueError) as e:
         sys.stderr.write("vendorservice: bad script: %s\n" % e)
+        return None
+    for site in args.site:
+        if not os.path.isdir(site):
+            sys.stderr.write("vendorservice: no site folder %s\n" % site)
+            return None
+    roots = [os.path.abspath(r) for r in args.site + args.root]
+    return ServiceState(scripts, roots, args.report_salt, args.client_version)
+
+
+def main(argv=None):
+    args = parse_arguments(argv)
+    state = state_from_arguments(args)
+    if state is None:
         return 2
-    state = ServiceState(scripts, [os.path.abspath(r) for r in args.root], args.report_salt)
     service = Service((args.bind, args.port), state)
     tls_service = None
     if args.tls_cert:
