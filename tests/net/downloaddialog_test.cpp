@@ -6,6 +6,7 @@
 #include "service/vendorservice.h"
 #include "support/filesizelimit.h"
 #include "support/messageboxscript.h"
+#include "support/qtprinters.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,11 +24,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 int main(int argc, char **argv)
 {
+    // Web views need the shared OpenGL contexts set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     installStrictAnswerers();
