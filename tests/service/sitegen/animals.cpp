@@ -59,6 +59,30 @@ void drawLeaf(QPainter &p, const QPointF &base, const QPointF &tip, double width
     p.setPen(Qt::NoPen);
 }
 
+struct GrassStyle
+{
+    QColor dark, light;             // blade colours are mixed between these
+    double minWidth, maxWidth;      // stroke widths
+    double minLength, maxLength;
+    double lean;                    // the tip moves sideways by up to half this
+};
+
+// Blades of grass rooted at random points of roots.
+void drawGrass(QPainter &p, QRandomGenerator &random, int count, const QRectF &roots, const GrassStyle &style)
+{
+    for (int i = 0; i < count; ++i) {
+        const QPointF root(roots.left() + roots.width() * random.generateDouble(),
+                           roots.top() + roots.height() * random.generateDouble());
+        const QColor colour = mix(style.dark, style.light, random.generateDouble());
+        const double width = style.minWidth + (style.maxWidth - style.minWidth) * random.generateDouble();
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        const double lean = (random.generateDouble() - 0.5) * style.lean;
+        const double length = style.minLength + (style.maxLength - style.minLength) * random.generateDouble();
+        p.drawLine(root, root + QPointF(lean, -length));
+    }
+    p.setPen(Qt::NoPen);
+}
+
 // An almond eye with a round or slit pupil and a catch light.
 void drawAnimalEye(QPainter &p, const QPointF &c, double rx, double ry, const QColor &iris, bool slit, double tilt)
 {
@@ -86,20 +110,12 @@ void drawAnimalEye(QPainter &p, const QPointF &c, double rx, double ry, const QC
 QImage drawBirdOnBranch(const QSize &size)
 {
     const double w = size.width(), h = size.height(), u = h * 0.1;
-    QImage image = newCanvas(size.width(), size.height());
-    {
-        QImage back = newCanvas(size.width(), size.height());
-        QPainter b(&back);
-        prepare(b);
+    QImage image = softBackdrop(size, 8, [&](QPainter &b) {
         fillVertical(b, QRectF(0, 0, w, h),
                      {{0.0, QColor(0xb9, 0xd3, 0x7c)}, {0.5, QColor(0x6f, 0x9a, 0x48)}, {1.0, QColor(0x35, 0x5a, 0x2c)}});
         bokeh(b, QRectF(0, 0, w, h), 55, {QColor(0xf4, 0xf7, 0xc0), QColor(0xd8, 0xec, 0x8a), QColor(0xff, 0xe9, 0x9c)},
               71, u * 0.4, u * 1.4, 0.2, 0.5);
-        b.end();
-        blur(back, 8);
-        QPainter p(&image);
-        p.drawImage(0, 0, back);
-    }
+    });
     QPainter p(&image);
     prepare(p);
 
@@ -326,11 +342,7 @@ QImage drawAfternoonCat(const QSize &size)
 QImage drawMeadowFox(const QSize &size)
 {
     const double w = size.width(), h = size.height(), u = h * 0.1;
-    QImage image = newCanvas(size.width(), size.height());
-    {
-        QImage back = newCanvas(size.width(), size.height());
-        QPainter b(&back);
-        prepare(b);
+    QImage image = softBackdrop(size, 10, [&](QPainter &b) {
         fillVertical(b, QRectF(0, 0, w, h * 0.5),
                      {{0.0, QColor(0xf2, 0xc7, 0x8a)}, {1.0, QColor(0xfa, 0xe7, 0xc4)}});
         glow(b, QPointF(w * 0.82, h * 0.3), w * 0.45, QColor(255, 236, 190, 200));
@@ -338,23 +350,13 @@ QImage drawMeadowFox(const QSize &size)
         fillVertical(b, QRectF(0, h * 0.5, w, h * 0.5),
                      {{0.0, QColor(0xc8, 0xb4, 0x5c)}, {1.0, QColor(0x7a, 0x86, 0x38)}});
         b.fillPath(ridgeArea(trees, w, h * 0.45, h * 0.06, h * 0.52), QColor(0x5e, 0x6e, 0x4a));
-        b.end();
-        blur(back, 10);
-        QPainter p(&image);
-        p.drawImage(0, 0, back);
-    }
+    });
     QPainter p(&image);
     prepare(p);
     QRandomGenerator random(83);
     // Grass behind the fox.
-    for (int i = 0; i < 500; ++i) {
-        const double x = w * random.generateDouble();
-        const double y = h * (0.55 + 0.2 * random.generateDouble());
-        p.setPen(QPen(mix(QColor(0x9a, 0x92, 0x3e), QColor(0xe0, 0xcc, 0x78), random.generateDouble()), 1.5 + 1.5 * random.generateDouble(),
-                      Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(x, y), QPointF(x + (random.generateDouble() - 0.5) * u * 0.4, y - u * (0.2 + 0.5 * random.generateDouble())));
-    }
-    p.setPen(Qt::NoPen);
+    drawGrass(p, random, 500, QRectF(0, h * 0.55, w, h * 0.2),
+              {QColor(0x9a, 0x92, 0x3e), QColor(0xe0, 0xcc, 0x78), 1.5, 3.0, u * 0.2, u * 0.7, u * 0.4});
 
     const QColor fur(0xde, 0x74, 0x2a), white(0xf6, 0xee, 0xe2), black(0x2a, 0x1e, 0x1a);
     const double cx = w * 0.45;
@@ -438,14 +440,8 @@ QImage drawMeadowFox(const QSize &size)
     p.setBrush(QColor(255, 255, 255, 120));
     p.drawEllipse(head + QPointF(-u * 0.06, u * 1.03), u * 0.06, u * 0.04);
     // Grass in front of the paws.
-    for (int i = 0; i < 260; ++i) {
-        const double x = w * random.generateDouble();
-        const double y = h * (0.88 + 0.14 * random.generateDouble());
-        p.setPen(QPen(mix(QColor(0x6e, 0x7a, 0x2c), QColor(0xc8, 0xb6, 0x5a), random.generateDouble()), 2.0 + 2.0 * random.generateDouble(),
-                      Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(x, y), QPointF(x + (random.generateDouble() - 0.5) * u * 0.5, y - u * (0.25 + 0.6 * random.generateDouble())));
-    }
-    p.setPen(Qt::NoPen);
+    drawGrass(p, random, 260, QRectF(0, h * 0.88, w, h * 0.14),
+              {QColor(0x6e, 0x7a, 0x2c), QColor(0xc8, 0xb6, 0x5a), 2.0, 4.0, u * 0.25, u * 0.85, u * 0.5});
     vignette(p, QRectF(0, 0, w, h), 0.3);
     p.end();
     addGrain(image, 3, 33);
@@ -477,13 +473,9 @@ void drawBambooStalk(QPainter &p, const QPointF &bottom, const QPointF &top, dou
 QImage drawBambooPanda(const QSize &size)
 {
     const double w = size.width(), h = size.height(), u = h * 0.1;
-    QImage image = newCanvas(size.width(), size.height());
     QRandomGenerator random(91);
-    {
-        // A bamboo grove, far stalks pale and blurred.
-        QImage back = newCanvas(size.width(), size.height());
-        QPainter b(&back);
-        prepare(b);
+    // A bamboo grove, far stalks pale and blurred.
+    QImage image = softBackdrop(size, 7, [&](QPainter &b) {
         fillVertical(b, QRectF(0, 0, w, h),
                      {{0.0, QColor(0xd8, 0xec, 0xc0)}, {0.6, QColor(0x9c, 0xc8, 0x80)}, {1.0, QColor(0x5c, 0x8a, 0x48)}});
         for (int i = 0; i < 26; ++i) {
@@ -492,11 +484,7 @@ QImage drawBambooPanda(const QSize &size)
                             u * (0.2 + 0.25 * random.generateDouble()),
                             mix(QColor(0x7f, 0xb0, 0x5a), QColor(0xb8, 0xd8, 0x98), random.generateDouble()));
         }
-        b.end();
-        blur(back, 7);
-        QPainter p(&image);
-        p.drawImage(0, 0, back);
-    }
+    });
     QPainter p(&image);
     prepare(p);
     const QColor stalk(0x5c, 0x9a, 0x3c), leaf(0x4e, 0x8c, 0x32);
@@ -569,14 +557,8 @@ QImage drawBambooPanda(const QSize &size)
     p.drawPath(mouth);
     p.setPen(Qt::NoPen);
     // Grass tufts along the ground.
-    for (int i = 0; i < 220; ++i) {
-        const double x = w * random.generateDouble();
-        const double y = h * (0.88 + 0.12 * random.generateDouble());
-        p.setPen(QPen(mix(QColor(0x4a, 0x70, 0x2a), QColor(0x9c, 0xc0, 0x5a), random.generateDouble()), 2.5, Qt::SolidLine,
-                      Qt::RoundCap));
-        p.drawLine(QPointF(x, y), QPointF(x + (random.generateDouble() - 0.5) * u * 0.4, y - u * (0.2 + 0.4 * random.generateDouble())));
-    }
-    p.setPen(Qt::NoPen);
+    drawGrass(p, random, 220, QRectF(0, h * 0.88, w, h * 0.12),
+              {QColor(0x4a, 0x70, 0x2a), QColor(0x9c, 0xc0, 0x5a), 2.5, 2.5, u * 0.2, u * 0.6, u * 0.4});
     vignette(p, QRectF(0, 0, w, h), 0.28);
     p.end();
     addGrain(image, 3, 34);

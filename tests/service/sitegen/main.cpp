@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,9 +61,8 @@ void writeWebChannelScript(const QString &site)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Painting on images needs no display; the image writers are plugins.
+    QCoreApplication app(argc, argv);
     if (argc != 2) {
         QTextStream(stderr) << "usage: zefa_sitegen <site folder>\n";
         return 2;

@@ -175,6 +175,18 @@ void blur(QImage &image, int radius)
     }
 }
 
+QImage softBackdrop(const QSize &size, int blurRadius, const std::function<void(QPainter &)> &draw)
+{
+    QImage image = newCanvas(size.width(), size.height());
+    {
+        QPainter p(&image);
+        prepare(p);
+        draw(p);
+    }
+    blur(image, blurRadius);
+    return image;
+}
+
 void addGrain(QImage &image, int strength, quint32 seed)
 {
     if (image.format() != QImage::Format_RGB32)

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ QPainterPath ridgeArea(const Ridge &ridge, double width, double baseY, double am
 // Scattered out-of-focus discs over rect, colours taken from palette.
 void bokeh(QPainter &p, const QRectF &rect, int count, const std::vector<QColor> &palette, quint32 seed,
            double minRadius, double maxRadius, double minAlpha = 0.15, double maxAlpha = 0.45);
+
+// An out-of-focus background: whatever draw paints on an opaque canvas of
+// this size, blurred.
+QImage softBackdrop(const QSize &size, int blurRadius, const std::function<void(QPainter &)> &draw);
 
 // Three-pass box blur (close to a gaussian of about radius / 1.5 sigma).
 void blur(QImage &image, int radius);

@@ -266,14 +266,10 @@ QImage drawPortrait(const QSize &size, const PortraitStyle &style,
 void blurredBokeh(QPainter &p, double w, double h, const ColorStops &stops, const std::vector<QColor> &discs,
                   quint32 seed)
 {
-    QImage back = newCanvas(int(w), int(h));
-    QPainter b(&back);
-    prepare(b);
-    fillVertical(b, QRectF(0, 0, w, h), stops);
-    bokeh(b, QRectF(0, 0, w, h * 0.75), 45, discs, seed, w * 0.03, w * 0.09, 0.2, 0.55);
-    b.end();
-    blur(back, 6);
-    p.drawImage(0, 0, back);
+    p.drawImage(0, 0, softBackdrop(QSize(int(w), int(h)), 6, [&](QPainter &b) {
+        fillVertical(b, QRectF(0, 0, w, h), stops);
+        bokeh(b, QRectF(0, 0, w, h * 0.75), 45, discs, seed, w * 0.03, w * 0.09, 0.2, 0.55);
+    }));
 }
 
 } // namespace

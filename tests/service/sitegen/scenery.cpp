@@ -19,6 +19,35 @@ QImage layer(const QSize &size)
     return image;
 }
 
+// Mirrors scene in the water below waterline, softened and faded.
+void drawReflection(QPainter &p, const QImage &scene, double waterline, int blurRadius, double opacity)
+{
+    QImage mirror = layer(scene.size());
+    {
+        QPainter m(&mirror);
+        prepare(m);
+        m.translate(0, 2 * waterline);
+        m.scale(1, -1);
+        m.drawImage(0, 0, scene);
+    }
+    blur(mirror, blurRadius);
+    p.save();
+    p.setOpacity(opacity);
+    p.drawImage(0, 0, mirror);
+    p.restore();
+}
+
+// Faint horizontal glints on the water.
+void drawShimmer(QPainter &p, const QRectF &water, int count, int alpha, QRandomGenerator &random)
+{
+    p.setBrush(QColor(255, 255, 255, alpha));
+    for (int i = 0; i < count; ++i) {
+        const QPointF at(water.left() + water.width() * random.generateDouble(),
+                         water.top() + water.height() * random.generateDouble());
+        p.drawRect(QRectF(at, QSizeF(water.width() * (0.035 + 0.11 * random.generateDouble()), 1.5)));
+    }
+}
+
 // Fills a ridge area with a gradient from its crest colour down to its foot.
 void fillRidge(QPainter &p, const QPainterPath &area, double top, double bottom, const QColor &crest,
                const QColor &foot)
@@ -124,18 +153,7 @@ QImage drawLakeDawn(const QSize &size)
     // The lake mirrors the sky and the ranges, softened and darkened.
     fillVertical(p, QRectF(0, horizon, w, h - horizon),
                  {{0.0, QColor(0xf0, 0xbf, 0x98)}, {0.25, QColor(0xa5, 0x78, 0x96)}, {1.0, QColor(0x1d, 0x2a, 0x4c)}});
-    QImage mirror = layer(size);
-    {
-        QPainter m(&mirror);
-        prepare(m);
-        m.translate(0, 2 * horizon);
-        m.scale(1, -1);
-        m.drawImage(0, 0, ranges);
-    }
-    blur(mirror, 3);
-    p.setOpacity(0.6);
-    p.drawImage(0, 0, mirror);
-    p.setOpacity(1.0);
+    drawReflection(p, ranges, horizon, 3, 0.6);
     // The sun's path on the water and a fine shimmer.
     for (int i = 0; i < 60; ++i) {
         const double t = i / 60.0;
@@ -145,12 +163,7 @@ QImage drawLakeDawn(const QSize &size)
         p.drawRoundedRect(QRectF(sun.x() - half + (random.generateDouble() - 0.5) * w * 0.02, y, 2 * half, 2 + 3 * t), 2,
                           2);
     }
-    for (int i = 0; i < 90; ++i) {
-        const double y = horizon + (h - horizon) * random.generateDouble();
-        const double x = w * random.generateDouble();
-        p.setBrush(QColor(255, 255, 255, 22));
-        p.drawRect(QRectF(x, y, w * (0.04 + 0.12 * random.generateDouble()), 1.5));
-    }
+    drawShimmer(p, QRectF(0, horizon, w, h - horizon), 90, 22, random);
 
     // Near shore with pines and reeds.
     QPainterPath shore;
@@ -450,23 +463,8 @@ QImage drawRiverTown(const QSize &size)
 
     fillVertical(p, QRectF(0, bank, w, h - bank),
                  {{0.0, QColor(0x3a, 0x3a, 0x5c)}, {0.4, QColor(0x1c, 0x28, 0x48)}, {1.0, QColor(0x0b, 0x12, 0x26)}});
-    QImage mirror = layer(size);
-    {
-        QPainter m(&mirror);
-        prepare(m);
-        m.translate(0, 2 * bank);
-        m.scale(1, -1);
-        m.drawImage(0, 0, town);
-    }
-    blur(mirror, 4);
-    p.setOpacity(0.55);
-    p.drawImage(0, 0, mirror);
-    p.setOpacity(1.0);
-    for (int i = 0; i < 120; ++i) {
-        const double y = bank + (h - bank) * random.generateDouble();
-        p.setBrush(QColor(255, 255, 255, 16));
-        p.drawRect(QRectF(w * random.generateDouble(), y, w * (0.03 + 0.1 * random.generateDouble()), 1.5));
-    }
+    drawReflection(p, town, bank, 4, 0.55);
+    drawShimmer(p, QRectF(0, bank, w, h - bank), 120, 16, random);
     // A covered boat with its own lantern.
     const QPointF boat(w * 0.3, h * 0.83);
     QPainterPath hull;
