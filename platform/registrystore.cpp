@@ -1,6 +1,7 @@
 #include "platform/registrystore.h"
 
 #include "platform/paths.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,28 +408,7 @@ private:
 
 // ---- Files ------------------------------------------------------------------
 
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
+using Fd = UniqueFd;
 
 QString hiveFile(const QString &root, const QString &hive)
 {

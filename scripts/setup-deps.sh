@@ -7,7 +7,7 @@ packages=(
   g++ make cmake pkg-config ninja-build
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
-  libcurl4-openssl-dev libjsoncpp-dev libarchive-dev
+  libcurl4-openssl-dev libjsoncpp-dev libarchive-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei python3 ca-certificates
   # character maps for localedef, which builds a test locale

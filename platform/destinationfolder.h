@@ -1,0 +1,104 @@
+// The folder an archive is unpacked into, written only through descriptors
+// of folders inside it: every path is walked one part at a time without
+// following symbolic links, so nothing is ever written outside it, whatever
+// links it holds or an archive makes.
+//
+// Paths are lists of plain parts (see splitEntryName()); the caller checks
+// them. Failures throw DestinationFolder::Failure naming the path and the
+// system's reason. One object belongs to one thread.
+#pragma once
+
+#include "platform/uniquefd.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <sys/types.h>
+#include <time.h>
+
+namespace platform {
+
+class DestinationFolder
+{
+public:
+    struct Failure
+    {
+        enum class Kind { Refused, WriteFailed, DiskFull };
+        Kind kind;
+        QString reason;
+    };
+
+    // A file being written under a hidden temporary name beside its place.
+    // It is removed unless commit() puts it into place.
+    class PendingFile
+    {
+    public:
+        PendingFile(PendingFile &&) = default;
+        ~PendingFile();
+        // Writes `size` bytes at `offset` (archives may leave holes).
+        void write(const void *data, size_t size, qint64 offset);
+        // Gives the file `size` bytes when that is more than was written
+        // (a hole at the end), its mode and time, syncs it when the folder
+        // syncs, and renames it over its name. `mtime` null: now.
+        void commit(qint64 size, mode_t mode, const timespec *mtime);
+
+    private:
+        friend class DestinationFolder;
+        PendingFile(DestinationFolder *folder, UniqueFd parent, QByteArray relativeParent, QByteArray name,
+                    QByteArray temporaryName, UniqueFd file);
+
+        DestinationFolder *m_folder;
+        UniqueFd m_parent;
+        QByteArray m_relativeParent;
+        QByteArray m_name;
+        QByteArray m_temporaryName;
+        UniqueFd m_file;
+        qint64 m_end = 0;
+        bool m_committed = false;
+    };
+
+    // Opens `path`, making it and its parents when missing (the path itself
+    // may pass through links: the caller chose it). `sync`: files and
+    // folders are synced before they count as written.
+    DestinationFolder(const QString &path, bool sync);
+
+    QString path() const { return m_path; }
+
+    // Makes the folder `parts` (and its parents) when missing; a new folder
+    // gets `mode` plus the owner's rights, less the umask.
+    void makeFolder(const QList<QByteArray> &parts, mode_t mode);
+
+    // Starts the file `parts`; its parents are made when missing.
+    PendingFile createFile(const QList<QByteArray> &parts);
+
+    // Makes `parts` a symbolic link to `target` (checked by the caller),
+    // replacing a file or link of that name.
+    void makeSymlink(const QList<QByteArray> &parts, const QByteArray &target);
+
+    // Makes `parts` a hard link to the existing `targetParts`.
+    void makeHardLink(const QList<QByteArray> &parts, const QList<QByteArray> &targetParts);
+
+    // Syncs every folder that got a new name, when the folder syncs.
+    void syncFolders();
+
+private:
+    // The folder holding the last part of `parts`, walked (and made, when
+    // `create`) from the destination; its path relative to it in `relative`.
+    UniqueFd openParent(const QList<QByteArray> &parts, bool create, QByteArray *relative);
+    UniqueFd walk(const QList<QByteArray> &parts, int count, bool create, mode_t lastMode);
+    QByteArray nextTemporaryName();
+    void placeLink(const UniqueFd &parent, const QByteArray &relative, const QByteArray &temporaryName,
+                   const QByteArray &name);
+    [[noreturn]] void fail(int error, const QString &what, const QByteArray &relative) const;
+    [[noreturn]] static void failWith(int error, const QString &message);
+
+    QString m_path;
+    bool m_sync;
+    UniqueFd m_root;
+    QSet<QByteArray> m_changedFolders;
+    unsigned m_counter = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,559 @@
+// ArchiveExtractor against real libarchive and real files: archives made by
+// our writer (rar built byte by byte), extracted into a folder of the test's
+// own, with a folder beside it that must never change.
+#include "archivefixtures.h"
+#include "rarfixture.h"
+#include "sevenzipfixture.h"
+
+#include "platform/archiveextractor.h"
+#include "support/filesizelimit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace archivetest;
+using platform::ArchiveExtractor;
+using Error = platform::ArchiveExtractor::Error;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+class ArchiveExtractorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_dest = m_root.filePath("dest");
+        m_outside = m_root.filePath("outside");
+        ASSERT_TRUE(QDir().mkpath(m_outside));
+        writeAll(m_outside + "/victim", "untouched");
+        ::umask(022);
+    }
+
+    QString path(const QString &name) const { return m_root.filePath(name); }
+    QString destFile(const QString &name) const { return m_dest + "/" + name; }
+
+    // Everything outside the destination, to compare before and after.
+    QMap<QString, QString> outsideTheDestination() const
+    {
+        QMap<QString, QString> all = snapshot(m_root.path());
+        for (auto it = all.begin(); it != all.end();)
+            it = it.key() == "dest" || it.key().startsWith("dest/") ? all.erase(it) : std::next(it);
+        return all;
+    }
+
+    bool extract(const QByteArray &archive, ArchiveExtractor::Options options = {})
+    {
+        m_extractor = ArchiveExtractor(options);
+        return m_extractor.extractData(archive, m_dest);
+    }
+
+    // The failure is `error`, names `entry`, and leaves no temporary file.
+    void expectFailure(Error error, const QString &entry)
+    {
+        EXPECT_EQ(m_extractor.error(), error) << m_extractor.errorString().toStdString();
+        EXPECT_EQ(m_extractor.failedEntry(), entry);
+        EXPECT_TRUE(m_extractor.errorString().contains(ArchiveExtractor::describe(error)))
+            << m_extractor.errorString().toStdString();
+        if (!entry.isEmpty()) {
+            EXPECT_TRUE(m_extractor.errorString().contains("\"" + entry + "\""))
+                << m_extractor.errorString().toStdString();
+        }
+        EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
+    }
+
+    QTemporaryDir m_root;
+    QString m_dest;
+    QString m_outside;
+    ArchiveExtractor m_extractor;
+};
+
+// Nested folders, an empty file, a few MB, modes, a link: what a payload holds.
+QList<Entry> sampleTree()
+{
+    Entry script = file("bin/run.sh", "#!/bin/sh\necho hi\n", 0755);
+    script.mtime = 1600000000;
+    return {
+        folder("bin"),
+        script,
+        folder("lib/plugins/styles", 0750),
+        file("lib/plugins/styles/style.so", noise(3 << 20, 1)),
+        file("lib/empty", {}),
+        file("lib/private.key", "secret", 0600),
+        file("readme.txt", QByteArray("text ").repeated(20000)),
+        softLink("lib/current", "plugins/styles/style.so"),
+    };
+}
+
+TEST_F(ArchiveExtractorTest, EveryWrittenFormatComesBackWhole)
+{
+    const struct { const char *name; Format format; } formats[] = {
+        {"7z", Format::SevenZip}, {"zip", Format::Zip}, {"tar", Format::Tar},
+        {"tar.gz", Format::TarGzip}, {"tar.xz", Format::TarXz},
+    };
+    // The expected tree, made on disk the plain way.
+    QTemporaryDir expected;
+    for (const Entry &e : sampleTree()) {
+        const QString target = expected.filePath(e.name);
+        QDir().mkpath(QFileInfo(target).path());
+        if (S_ISDIR(e.mode)) {
+            QDir().mkpath(target);
+            QFile::setPermissions(target, QFileDevice::Permissions());
+            ::chmod(QFile::encodeName(target).constData(), e.mode & 0777);
+        } else if (S_ISLNK(e.mode)) {
+            ::symlink(e.linkTarget.constData(), QFile::encodeName(target).constData());
+        } else {
+            writeAll(target, e.data);
+            ::chmod(QFile::encodeName(target).constData(), e.mode & 0777);
+        }
+    }
+    const auto wanted = snapshot(expected.path());
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.name);
+        QDir(m_dest).removeRecursively();
+        const QString archive = path(QString("payload.") + f.name);
+        writeArchive(archive, f.format, sampleTree());
+        ASSERT_TRUE(ArchiveExtractor().extractFile(archive, m_dest));
+        EXPECT_EQ(snapshot(m_dest), wanted);
+        EXPECT_EQ(QFileInfo(destFile("bin/run.sh")).lastModified().toSecsSinceEpoch(), 1600000000);
+        QFile::remove(archive);
+    }
+}
+
+TEST_F(ArchiveExtractorTest, FilesFromMemoryReplaceOldOnesAndLeaveOthersAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(destFile("lib")));
+    writeAll(destFile("lib/old.txt"), "kept");
+    writeAll(destFile("readme.txt"), "the old readme, longer than the new one");
+    ASSERT_TRUE(extract(archiveBytes(Format::Zip, {file("readme.txt", "new"), file("lib/new.txt", "added")})))
+        << m_extractor.errorString().toStdString();
+    EXPECT_EQ(readAll(destFile("readme.txt")), "new");
+    EXPECT_EQ(readAll(destFile("lib/new.txt")), "added");
+    EXPECT_EQ(readAll(destFile("lib/old.txt")), "kept");
+    EXPECT_EQ(m_extractor.error(), Error::None);
+    EXPECT_TRUE(m_extractor.errorString().isEmpty());
+}
+
+TEST_F(ArchiveExtractorTest, AnEmptyArchiveStillMakesTheDestination)
+{
+    ASSERT_TRUE(extract(archiveBytes(Format::Tar, {}))) << m_extractor.errorString().toStdString();
+    EXPECT_TRUE(QFileInfo(m_dest).isDir());
+    EXPECT_EQ(snapshot(m_dest).size(), 0);
+}
+
+TEST_F(ArchiveExtractorTest, RarStoredEntriesAreRead)
+{
+    const QList<RarEntry> entries = {
+        {"pkg", {}, true, 0755},
+        {"pkg\\bin", {}, true, 0755},
+        {"pkg\\bin\\update", "#!/bin/sh\nexit 0\n", false, 0755},
+        {"pkg\\notes.txt", noise(70000, 3), false, 0644},
+    };
+    ASSERT_TRUE(extract(storedRar(entries))) << m_extractor.errorString().toStdString();
+    EXPECT_EQ(readAll(destFile("pkg/bin/update")), "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(modeOf(destFile("pkg/bin/update")) & 0777, 0755u);
+    EXPECT_EQ(readAll(destFile("pkg/notes.txt")), noise(70000, 3));
+
+    // Damage: the archive cut inside the last file's data, and a flipped
+    // byte in that file's header (libarchive checks every rar header's CRC;
+    // the data CRC of stored entries it does not check).
+    const int dataStart = storedRarDataOffset(entries, 3);
+    QByteArray cut = storedRar(entries).left(dataStart + 35000);
+    QByteArray flipped = storedRar(entries);
+    flipped[dataStart - 3] = static_cast<char>(flipped[dataStart - 3] ^ 0x20);  // in the name
+    const struct { const char *name; QByteArray bytes; const char *failedEntry; } damaged[] = {
+        {"cut", cut, "pkg/notes.txt"},
+        {"header flipped", flipped, ""},
+    };
+    for (const auto &d : damaged) {
+        SCOPED_TRACE(d.name);
+        QDir(m_dest).removeRecursively();
+        EXPECT_FALSE(extract(d.bytes));
+        expectFailure(Error::Damaged, d.failedEntry);
+        EXPECT_FALSE(QFileInfo::exists(destFile("pkg/notes.txt")));
+        EXPECT_TRUE(QFileInfo::exists(destFile("pkg/bin/update")));
+    }
+
+    // A name that climbs out is refused in rar as anywhere.
+    EXPECT_FALSE(extract(storedRar({{"..\\escaped", "x", false, 0644}})));
+    expectFailure(Error::Refused, "../escaped");
+    EXPECT_FALSE(QFileInfo::exists(path("escaped")));
+}
+
+TEST_F(ArchiveExtractorTest, SevenZipWithTheX86FilterIsUnpacked)
+{
+    const BcjSevenZip fixture = bcjSevenZip();
+    ASSERT_TRUE(extract(fixture.archive)) << m_extractor.errorString().toStdString();
+    EXPECT_TRUE(readAll(destFile("bin/tool")) == fixture.program);
+    EXPECT_EQ(modeOf(destFile("bin/tool")) & 0777, 0755u);
+    EXPECT_EQ(readAll(destFile("bin/readme.txt")), fixture.readme);
+}
+
+struct Hostile
+{
+    const char *name;
+    QList<Entry> entries;
+    QString failedEntry;
+};
+
+TEST_F(ArchiveExtractorTest, HostileArchivesAreRefusedWithNothingWrittenOutside)
+{
+    // The outside folder as an absolute path, so an escape would land where
+    // the test can see it (never in a system folder).
+    const QString outside = m_outside;
+    const QList<Hostile> cases = {
+        {"dot-dot", {file("../outside/x", "x")}, "../outside/x"},
+        {"dot-dot inside a path", {folder("a"), file("a/../../outside/x", "x")}, "a/../../outside/x"},
+        {"dot-dot that stays inside", {file("a/../x", "x")}, "a/../x"},
+        {"absolute", {file(outside + "/x", "x")}, outside + "/x"},
+        {"drive prefix", {file("C:/outside/x", "x")}, "C:/outside/x"},
+        {"backslash dot-dot", {file("..\\outside\\x", "x")}, "..\\outside\\x"},
+        {"link to the root, then through it",
+         {softLink("root", "/"), file("root" + outside + "/x", "x")}, "root"},
+        {"absolute link to outside", {softLink("out", outside.toUtf8())}, "out"},
+        {"relative link climbing out", {folder("a"), softLink("a/up", "../../outside")}, "a/up"},
+        {"file through a link made inside", {folder("sub"), softLink("d", "sub"), file("d/x", "x")}, "d/x"},
+        {"hard link to an outside file", {hardLink("h", outside + "/victim")}, "h"},
+        {"hard link climbing out", {hardLink("h", "../outside/victim")}, "h"},
+        {"character device", {special("tty", S_IFCHR | 0666)}, "tty"},
+        {"block device", {special("disk", S_IFBLK | 0660)}, "disk"},
+        {"fifo", {special("pipe", S_IFIFO | 0644)}, "pipe"},
+        {"set-user-id file", {file("su", "#!/bin/sh\n", 04755)}, "su"},
+        {"set-group-id file", {file("sg", "#!/bin/sh\n", 02755)}, "sg"},
+    };
+    const auto before = outsideTheDestination();
+    for (const Hostile &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dest).removeRecursively();
+        EXPECT_FALSE(extract(archiveBytes(Format::Tar, c.entries)));
+        expectFailure(Error::Refused, c.failedEntry);
+        EXPECT_EQ(outsideTheDestination(), before);
+        EXPECT_FALSE(QFileInfo::exists(m_root.filePath("x")));
+    }
+    // The refused kinds never appear in the destination either.
+    EXPECT_FALSE(QFileInfo::exists(destFile("su")));
+}
+
+TEST_F(ArchiveExtractorTest, ALinkAlreadyInTheDestinationIsNeverWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(m_dest));
+    ASSERT_TRUE(QFile::link(m_outside, destFile("data")));
+    const auto before = outsideTheDestination();
+    for (const Format format : {Format::Zip, Format::Tar}) {
+        EXPECT_FALSE(extract(archiveBytes(format, {file("data/victim", "overwritten")})));
+        expectFailure(Error::Refused, "data/victim");
+        EXPECT_TRUE(m_extractor.errorString().contains("link")) << m_extractor.errorString().toStdString();
+        EXPECT_EQ(outsideTheDestination(), before);
+    }
+    // A file entry of the link's own name replaces the link, not its target.
+    ASSERT_TRUE(extract(archiveBytes(Format::Tar, {file("data", "a plain file now")})));
+    EXPECT_EQ(readAll(destFile("data")), "a plain file now");
+    EXPECT_EQ(outsideTheDestination(), before);
+}
+
+TEST_F(ArchiveExtractorTest, LinksThatStayInsideAreMade)
+{
+    ASSERT_TRUE(extract(archiveBytes(Format::Tar, {
+        file("lib/libz.so.1.2", "library"),
+        softLink("lib/libz.so.1", "libz.so.1.2"),
+        softLink("lib/up", "../lib/libz.so.1.2"),
+        hardLink("lib/libz.copy", "lib/libz.so.1.2"),
+    }))) << m_extractor.errorString().toStdString();
+    EXPECT_EQ(QFile::symLinkTarget(destFile("lib/libz.so.1")), destFile("lib/libz.so.1.2"));
+    EXPECT_EQ(readAll(destFile("lib/up")), "library");
+    struct stat original {}, copy {};
+    ASSERT_EQ(::stat(QFile::encodeName(destFile("lib/libz.so.1.2")).constData(), &original), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(destFile("lib/libz.copy")).constData(), &copy), 0);
+    EXPECT_EQ(original.st_ino, copy.st_ino);
+}
+
+TEST_F(ArchiveExtractorTest, DamagedDataIsReportedWithTheEntryAndNoShortFile)
+{
+    const QByteArray big = noise(600000, 7);
+    const QList<Entry> entries = {file("first.txt", "complete"), file("big.bin", big)};
+    enum Damage { Flip, Cut };
+    const struct { const char *name; Format format; Damage damage; const char *failedEntry; } cases[] = {
+        {"zip flipped", Format::Zip, Flip, "big.bin"},
+        {"zip cut", Format::Zip, Cut, "big.bin"},
+        {"7z flipped", Format::SevenZip, Flip, "big.bin"},
+        {"7z cut", Format::SevenZip, Cut, ""},  // its index sits at the end: nothing can be read
+        {"tar.xz flipped", Format::TarXz, Flip, "big.bin"},
+        {"tar.xz cut", Format::TarXz, Cut, "big.bin"},
+        {"tar.gz cut", Format::TarGzip, Cut, "big.bin"},
+        // Noise is stored uncompressed inside gzip, so only the stream's one
+        // CRC at its end can see the flip, after the entries were written.
+        {"tar.gz flipped", Format::TarGzip, Flip, ""},
+        {"tar cut", Format::Tar, Cut, "big.bin"},  // plain tar has no checksum over data to flip
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = archiveBytes(c.format, entries);
+        if (c.damage == Cut)
+            damaged.truncate(damaged.size() * 2 / 3);
+        else
+            damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+        QDir(m_dest).removeRecursively();
+        EXPECT_FALSE(extract(damaged));
+        expectFailure(Error::Damaged, c.failedEntry);
+        if (QString(c.failedEntry) == "big.bin") {
+            EXPECT_FALSE(QFileInfo::exists(destFile("big.bin")));
+        }
+    }
+}
+
+TEST_F(ArchiveExtractorTest, APasswordOpensEncryptedZipsAndAWrongOneIsNamed)
+{
+    const QList<Entry> files = {file("ZEFA/0/0.cube", "TITLE \"x\"\n"), file("ZEFA/0/1.cube", noise(100000, 9))};
+    for (const char *method : {"zipcrypt", "aes256"}) {
+        SCOPED_TRACE(method);
+        const QByteArray zip = encryptedZip(files, method, "right");
+        QDir(m_dest).removeRecursively();
+        ArchiveExtractor::Options options;
+        options.password = "right";
+        ASSERT_TRUE(extract(zip, options)) << m_extractor.errorString().toStdString();
+        EXPECT_EQ(readAll(destFile("ZEFA/0/1.cube")), noise(100000, 9));
+
+        for (const QByteArray &password : {QByteArray("wrong"), QByteArray()}) {
+            SCOPED_TRACE(password.toStdString());
+            QDir(m_dest).removeRecursively();
+            options.password = password;
+            EXPECT_FALSE(extract(zip, options));
+            expectFailure(Error::WrongPassword, "ZEFA/0/0.cube");
+            EXPECT_FALSE(QFileInfo::exists(destFile("ZEFA/0/0.cube")));
+        }
+    }
+    // A password given for an archive without encryption plays no part.
+    ArchiveExtractor::Options options;
+    options.password = "anything";
+    EXPECT_TRUE(extract(archiveBytes(Format::Zip, files), options)) << m_extractor.errorString().toStdString();
+}
+
+TEST_F(ArchiveExtractorTest, AnUnwritableDestinationFailsClearly)
+{
+    writeAll(path("plainfile"), "a file where a folder should be");
+    const QByteArray archive = archiveBytes(Format::Zip, {file("a.txt", "a")});
+    ArchiveExtractor extractor;
+    EXPECT_FALSE(extractor.extractData(archive, path("plainfile/dest")));
+    EXPECT_EQ(extractor.error(), Error::WriteFailed);
+    EXPECT_EQ(extractor.failedEntry(), "a.txt");
+    EXPECT_TRUE(extractor.errorString().contains(path("plainfile/dest"))) << extractor.errorString().toStdString();
+    EXPECT_TRUE(extractor.errorString().contains("Not a directory")) << extractor.errorString().toStdString();
+
+    // Inside the destination: a file where an entry needs a folder, a folder
+    // where an entry is a file.
+    const struct { const char *name; QList<Entry> entries; const char *failed; } clashes[] = {
+        {"file as a folder", {file("a", "file"), file("a/b", "under")}, "a/b"},
+        {"folder as a file", {folder("a"), file("a/x", "x"), file("a", "file")}, "a"},
+    };
+    for (const auto &c : clashes) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dest).removeRecursively();
+        EXPECT_FALSE(extract(archiveBytes(Format::Tar, c.entries)));
+        expectFailure(Error::WriteFailed, c.failed);
+    }
+}
+
+TEST_F(ArchiveExtractorTest, AFullDiskFailsTheEntryAndLeavesNoShortFile)
+{
+    const QByteArray archive = archiveBytes(Format::Zip, {file("small.txt", "fits"), file("big.bin", noise(3 << 20, 5))});
+    bool ok = true;
+    {
+        FileSizeLimit limit(1 << 20);
+        ok = extract(archive);
+    }
+    EXPECT_FALSE(ok);
+    expectFailure(Error::DiskFull, "big.bin");
+    EXPECT_EQ(readAll(destFile("small.txt")), "fits");
+    EXPECT_FALSE(QFileInfo::exists(destFile("big.bin")));
+}
+
+TEST_F(ArchiveExtractorTest, CubeFilesLandUnderTheUpperCaseNameWhenAsked)
+{
+    const QList<Entry> pack = {
+        folder("ZEFA"),
+        file("ZEFA/0/0.cube", "lower"),
+        file("ZEFA/0/1.CUBE", "upper"),
+        file("ZEFA/0/2.Cube", "mixed"),
+        file("ZEFA/0/notes.txt", "text"),
+        file("ZEFA/0/3.cubes", "not a table"),
+        hardLink("ZEFA/0/4.cube", "ZEFA/0/0.cube"),
+    };
+    ArchiveExtractor::Options options;
+    options.upperCaseCube = true;
+    options.sync = false;
+    ASSERT_TRUE(extract(archiveBytes(Format::Tar, pack), options)) << m_extractor.errorString().toStdString();
+    EXPECT_EQ(QDir(destFile("ZEFA/0")).entryList(QDir::Files, QDir::Name),
+              QStringList({"0.CUBE", "1.CUBE", "2.CUBE", "3.cubes", "4.CUBE", "notes.txt"}));
+    EXPECT_EQ(readAll(destFile("ZEFA/0/2.CUBE")), "mixed");
+    EXPECT_EQ(readAll(destFile("ZEFA/0/4.CUBE")), "lower");
+
+    // Without the option every name stays as the archive has it.
+    QDir(m_dest).removeRecursively();
+    ASSERT_TRUE(extract(archiveBytes(Format::Tar, pack))) << m_extractor.errorString().toStdString();
+    EXPECT_EQ(QDir(destFile("ZEFA/0")).entryList(QDir::Files, QDir::Name),
+              QStringList({"0.cube", "1.CUBE", "2.Cube", "3.cubes", "4.cube", "notes.txt"}));
+}
+
+TEST_F(ArchiveExtractorTest, TheProductsLutPackUnpacksUnderTheNamesTheProgramAsksFor)
+{
+    ArchiveExtractor::Options options;
+    options.password = "any password: the pack carries no encryption";
+    options.upperCaseCube = true;
+    options.timeLimit = std::chrono::seconds(30);
+    options.sync = false;
+    ArchiveExtractor extractor(options);
+    ASSERT_TRUE(extractor.extractFile(ZEFA_TEST_LUT_PACK, m_dest)) << extractor.errorString().toStdString();
+    EXPECT_EQ(QDir(destFile("ZEFA")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"0", "1", "2", "3", "4", "5"}));
+    for (int category = 0; category < 6; ++category) {
+        SCOPED_TRACE(category);
+        QStringList wanted;
+        for (int look = 0; look < 20; ++look)
+            wanted << QString("%1.CUBE").arg(look);
+        wanted.sort();
+        EXPECT_EQ(QDir(destFile(QString("ZEFA/%1").arg(category))).entryList(QDir::Files, QDir::Name), wanted);
+        EXPECT_TRUE(readAll(destFile(QString("ZEFA/%1/19.CUBE").arg(category))).startsWith("TITLE"));
+    }
+}
+
+TEST_F(ArchiveExtractorTest, WhatIsNoArchiveIsUnsupported)
+{
+    const struct { const char *name; QByteArray bytes; } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("<html>502 Bad Gateway</html>")},
+        {"noise", noise(5000, 11)},
+        {"gzip of no archive", QByteArray::fromHex("1f8b08000000000002ffcb2a2d2e512849ad28d151c8cb57482c4acec82c4b05009e44888f15000000")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(extract(c.bytes));
+        expectFailure(Error::Unsupported, "");
+        EXPECT_FALSE(QFileInfo::exists(m_dest));
+    }
+}
+
+TEST_F(ArchiveExtractorTest, AnArchiveFileThatCannotBeReadIsNamed)
+{
+    ArchiveExtractor extractor;
+    for (const QString &missing : {path("missing.zip"), m_outside}) {
+        EXPECT_FALSE(extractor.extractFile(missing, m_dest));
+        EXPECT_EQ(extractor.error(), Error::CannotOpen);
+        EXPECT_TRUE(extractor.errorString().contains(missing)) << extractor.errorString().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_dest));
+}
+
+// A source that feeds an archive through a pipe, slowly or not at all after
+// a while, to see the time limit and the cancel flag end the extraction.
+class SlowSource
+{
+public:
+    SlowSource(const QString &fifo, const QByteArray &bytes, int stallAfter)
+    {
+        ::signal(SIGPIPE, SIG_IGN);
+        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        m_thread = std::thread([=] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+            for (int offset = 0; fd >= 0 && offset < bytes.size() && !m_stop; offset += 4096) {
+                if (offset >= stallAfter) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    offset -= 4096;
+                    continue;
+                }
+                if (::write(fd, bytes.constData() + offset, std::min(4096, bytes.size() - offset)) < 0)
+                    break;
+                m_sent = offset + 4096;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            m_finished = !m_stop && m_sent >= bytes.size();
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~SlowSource()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int sent() const { return m_sent; }
+    bool finished() const { return m_finished; }
+
+private:
+    std::thread m_thread;
+    std::atomic_bool m_stop{false};
+    std::atomic_int m_sent{0};
+    std::atomic_bool m_finished{false};
+};
+
+TEST_F(ArchiveExtractorTest, TheTimeLimitAndCancelEndASlowOrStalledSource)
+{
+    // 2 MB through the pipe at 4 KB per 5 ms: some two and a half seconds.
+    const QByteArray archive = archiveBytes(Format::Tar, {file("first.txt", "done"), file("big.bin", noise(2 << 20, 13))});
+    const struct { const char *name; bool cancel; int stallAfter; } cases[] = {
+        {"time limit, slow", false, INT_MAX},
+        {"time limit, stalled", false, 64 * 1024},
+        {"cancel, slow", true, INT_MAX},
+        {"cancel, stalled", true, 64 * 1024},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dest).removeRecursively();
+        const QString fifo = path("pipe");
+        QFile::remove(fifo);
+        SlowSource source(fifo, archive, c.stallAfter);
+        std::atomic_bool cancel{false};
+        ArchiveExtractor::Options options;
+        options.cancel = &cancel;
+        if (!c.cancel)
+            options.timeLimit = std::chrono::milliseconds(300);
+        std::thread canceller;
+        if (c.cancel) {
+            canceller = std::thread([&] {
+                while (source.sent() < 32 * 1024)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                cancel = true;
+            });
+        }
+        ArchiveExtractor extractor(options);
+        EXPECT_FALSE(extractor.extractFile(fifo, m_dest));
+        if (canceller.joinable())
+            canceller.join();
+        EXPECT_EQ(extractor.error(), c.cancel ? Error::Cancelled : Error::TimedOut)
+            << extractor.errorString().toStdString();
+        EXPECT_FALSE(source.finished());
+        EXPECT_EQ(extractor.failedEntry(), "big.bin");
+        EXPECT_EQ(readAll(destFile("first.txt")), "done");
+        EXPECT_FALSE(QFileInfo::exists(destFile("big.bin")));
+        EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
+    }
+}
+
+TEST_F(ArchiveExtractorTest, WithoutALimitASlowPipeIsReadToTheEnd)
+{
+    const QByteArray archive = archiveBytes(Format::TarGzip, {file("a/b.txt", noise(100000, 17))});
+    const QString fifo = path("pipe");
+    SlowSource source(fifo, archive, INT_MAX);
+    ArchiveExtractor extractor;
+    ASSERT_TRUE(extractor.extractFile(fifo, m_dest)) << extractor.errorString().toStdString();
+    EXPECT_EQ(readAll(destFile("a/b.txt")), noise(100000, 17));
+}
+
+} // namespace

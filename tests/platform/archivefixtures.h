@@ -1,0 +1,47 @@
+// Helpers of the archive tests: archives written with our writer (and, for
+// encrypted zips, libarchive directly), content made up on the spot, and a
+// picture of a folder tree to compare before and after.
+#pragma once
+
+#include "platform/archivewriter.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace archivetest {
+
+using Entry = platform::ArchiveWriter::Entry;
+using Format = platform::ArchiveWriter::Format;
+
+// Bytes that do not compress, the same for the same seed.
+QByteArray noise(int size, quint32 seed);
+
+Entry file(const QString &name, const QByteArray &data, mode_t permissions = 0644);
+Entry folder(const QString &name, mode_t permissions = 0755);
+Entry softLink(const QString &name, const QByteArray &target);
+Entry hardLink(const QString &name, const QString &target);
+Entry special(const QString &name, mode_t typeAndPermissions);
+
+// Writes `entries` as an archive of `format` to `path`; fails the test
+// (gtest assertion) when the writer fails.
+void writeArchive(const QString &path, Format format, const QList<Entry> &entries);
+// The same archive as bytes.
+QByteArray archiveBytes(Format format, const QList<Entry> &entries);
+
+// A zip of regular files encrypted with `password`; `method` is libarchive's
+// name ("zipcrypt" or "aes256").
+QByteArray encryptedZip(const QList<Entry> &files, const char *method, const QByteArray &password);
+
+// Every path under `root` (relative, sorted) with what it is: "folder",
+// "file <mode> <size> <sha1>" or "link -> <target>".
+QMap<QString, QString> snapshot(const QString &root);
+
+// The writer's and extractor's temporary files left anywhere under `root`.
+QStringList temporaryLeftovers(const QString &root);
+
+QByteArray readAll(const QString &path);
+void writeAll(const QString &path, const QByteArray &data);
+
+} // namespace archivetest

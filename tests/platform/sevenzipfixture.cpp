@@ -1,0 +1,194 @@
+#include "sevenzipfixture.h"
+
+#include "archivefixtures.h"
+#include "fixturebytes.h"
+
+#include <QList>
+#include <QString>
+
+namespace archivetest {
+
+namespace {
+
+// Property and section ids of the 7z header.
+enum : char {
+    kEnd = 0x00, kHeader = 0x01, kMainStreamsInfo = 0x04, kFilesInfo = 0x05, kPackInfo = 0x06,
+    kUnPackInfo = 0x07, kSubStreamsInfo = 0x08, kSize = 0x09, kCrc = 0x0A, kFolder = 0x0B,
+    kCodersUnPackSize = 0x0C, kNumUnPackStream = 0x0D, kEmptyStream = 0x0E, kName = 0x11,
+    kAttributes = 0x15,
+};
+
+constexpr quint32 kUnixExtension = 0x8000;  // the high 16 bits of the attributes hold a Unix mode
+constexpr quint32 kDirectoryAttribute = 0x10;
+
+// 7z's variable-length number: the leading one bits of the first byte count
+// the bytes that follow, little-endian.
+void putNumber(QByteArray &out, quint64 value)
+{
+    quint8 first = 0;
+    quint8 mask = 0x80;
+    int extra = 0;
+    for (; extra < 8; ++extra) {
+        if (value < (quint64(1) << (7 * (extra + 1)))) {
+            first |= static_cast<quint8>(value >> (8 * extra));
+            break;
+        }
+        first |= mask;
+        mask >>= 1;
+    }
+    out.append(static_cast<char>(first));
+    for (int i = 0; i < extra; ++i, value >>= 8)
+        out.append(static_cast<char>(value & 0xFF));
+}
+
+// Program bytes: no E8/E9 bytes but the planted calls, each far from the next.
+QByteArray programBytes()
+{
+    QByteArray bytes = noise(90000, 31);
+    for (char &c : bytes) {
+        if ((static_cast<quint8>(c) & 0xFE) == 0xE8)
+            c = 0x11;
+    }
+    for (int at = 100, n = 0; at + 5 < bytes.size() - 8; at += 997, ++n) {
+        bytes[at] = static_cast<char>(0xE8);
+        const quint32 relative = 0x1000 + static_cast<quint32>(n) * 16;  // a near call forward
+        for (int k = 0; k < 4; ++k)
+            bytes[at + 1 + k] = static_cast<char>((relative >> (8 * k)) & 0xFF);
+    }
+    return bytes;
+}
+
+// The x86 BCJ encoding of `plain` (stream position 0): each planted call's
+// operand becomes the absolute address operand + (position + 5). With the
+// calls far apart and small operands this is the whole of the filter.
+QByteArray bcjEncode(QByteArray plain)
+{
+    for (int at = 0; at + 5 <= plain.size() - 4; ++at) {
+        if ((static_cast<quint8>(plain[at]) & 0xFE) != 0xE8)
+            continue;
+        quint32 operand = 0;
+        for (int k = 0; k < 4; ++k)
+            operand |= static_cast<quint32>(static_cast<quint8>(plain[at + 1 + k])) << (8 * k);
+        const quint32 absolute = operand + static_cast<quint32>(at + 5);
+        for (int k = 0; k < 3; ++k)
+            plain[at + 1 + k] = static_cast<char>((absolute >> (8 * k)) & 0xFF);
+        plain[at + 4] = static_cast<char>(0 - ((absolute >> 24) & 1));
+        at += 4;
+    }
+    return plain;
+}
+
+// LZMA2 of uncompressed chunks: control 1 (dictionary reset) for the first,
+// 2 for the others, the size less one big-endian, the bytes; then 0.
+QByteArray lzma2Stored(const QByteArray &data)
+{
+    QByteArray out;
+    for (int at = 0; at < data.size(); at += 65536) {
+        const int n = std::min(65536, data.size() - at);
+        out.append(at == 0 ? '\x01' : '\x02');
+        out.append(static_cast<char>(((n - 1) >> 8) & 0xFF));
+        out.append(static_cast<char>((n - 1) & 0xFF));
+        out.append(data.mid(at, n));
+    }
+    out.append('\0');
+    return out;
+}
+
+QByteArray utf16Name(const QString &name)
+{
+    QByteArray out;
+    for (const QChar c : name)
+        putLittle<quint16>(out, c.unicode());
+    putLittle<quint16>(out, 0);
+    return out;
+}
+
+} // namespace
+
+BcjSevenZip bcjSevenZip()
+{
+    BcjSevenZip result;
+    result.program = programBytes();
+    result.readme = "Runs the tool.\n";
+    const QByteArray plain = result.program + result.readme;
+    const QByteArray packed = lzma2Stored(bcjEncode(plain));
+
+    QByteArray h;
+    h.append(kHeader);
+    h.append(kMainStreamsInfo);
+    h.append(kPackInfo);
+    putNumber(h, 0);  // pack position
+    putNumber(h, 1);  // one packed stream
+    h.append(kSize);
+    putNumber(h, static_cast<quint64>(packed.size()));
+    h.append(kEnd);
+
+    h.append(kUnPackInfo);
+    h.append(kFolder);
+    putNumber(h, 1);  // one folder
+    h.append('\0');   // not external
+    putNumber(h, 2);  // coders: LZMA2, then BCJ on its output
+    h.append(static_cast<char>(0x21));  // id size 1, with properties
+    h.append(static_cast<char>(0x21));  // LZMA2
+    putNumber(h, 1);
+    h.append(static_cast<char>(16));     // dictionary 1 MiB
+    h.append(static_cast<char>(0x04));  // id size 4, simple coder
+    h.append(QByteArray::fromHex("03030103"));  // x86 BCJ
+    // The one bind pair (their count is implied): BCJ's input (in 1) takes
+    // LZMA2's output (out 0); the packed stream feeds in 0, implied too.
+    putNumber(h, 1);
+    putNumber(h, 0);
+    h.append(kCodersUnPackSize);
+    putNumber(h, static_cast<quint64>(plain.size()));  // LZMA2 out
+    putNumber(h, static_cast<quint64>(plain.size()));  // BCJ out
+    h.append(kEnd);
+
+    h.append(kSubStreamsInfo);
+    h.append(kNumUnPackStream);
+    putNumber(h, 2);
+    h.append(kSize);
+    putNumber(h, static_cast<quint64>(result.program.size()));
+    h.append(kCrc);
+    h.append('\x01');  // all defined
+    putLittle<quint32>(h, crc32(result.program));
+    putLittle<quint32>(h, crc32(result.readme));
+    h.append(kEnd);
+    h.append(kEnd);  // main streams
+
+    const QList<QString> names = {"bin", "bin/tool", "bin/readme.txt"};
+    const quint32 attributes[] = {
+        kDirectoryAttribute | kUnixExtension | (0040755u << 16),
+        kUnixExtension | (0100755u << 16),
+        kUnixExtension | (0100644u << 16),
+    };
+    h.append(kFilesInfo);
+    putNumber(h, static_cast<quint64>(names.size()));
+    h.append(kEmptyStream);
+    putNumber(h, 1);
+    h.append(static_cast<char>(0x80));  // the first entry, the folder, has no data
+    QByteArray nameBytes(1, '\0');      // not external
+    for (const QString &name : names)
+        nameBytes += utf16Name(name);
+    h.append(kName);
+    putNumber(h, static_cast<quint64>(nameBytes.size()));
+    h.append(nameBytes);
+    h.append(kAttributes);
+    putNumber(h, 2 + 4 * 3);
+    h.append('\x01');  // all defined
+    h.append('\0');    // not external
+    for (const quint32 a : attributes)
+        putLittle<quint32>(h, a);
+    h.append(kEnd);  // files
+    h.append(kEnd);  // header
+
+    QByteArray start;
+    putLittle<quint64>(start, static_cast<quint64>(packed.size()));  // the header follows the packed stream
+    putLittle<quint64>(start, static_cast<quint64>(h.size()));
+    putLittle<quint32>(start, crc32(h));
+    QByteArray signature = QByteArray::fromHex("377abcaf271c0004");
+    putLittle<quint32>(signature, crc32(start));
+    result.archive = signature + start + packed + h;
+    return result;
+}
+
+} // namespace archivetest
