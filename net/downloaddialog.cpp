@@ -24,6 +24,13 @@ const QString kFailureTitle = QStringLiteral("下载失败");
 const QString kPictureFailed = QStringLiteral("图片下载失败，请检查网络后重新下载！");
 // Modes 1 and 3: the picture arrived but could not be written.
 const QString kSaveFailed = QStringLiteral("图片保存失败，请检查保存图片路径！");
+// Modes 1 to 3: the page named a file that is not a picture's.
+const QString kNameRefused = QStringLiteral("文件名不是支持的图片格式，未下载！");
+
+const QLatin1String kPictureExtensions[] = {
+    QLatin1String(".jpg"), QLatin1String(".jpeg"), QLatin1String(".png"), QLatin1String(".bmp"),
+    QLatin1String(".tif"), QLatin1String(".tiff"), QLatin1String(".webp"),
+};
 
 // "<folder>//<name>"; empty when there is no folder to save into (an empty
 // folder would put the file at the root of the file system).
@@ -109,10 +116,19 @@ DownLoadDialog::~DownLoadDialog()
     delete ui;
 }
 
-bool DownLoadDialog::isPlainFileName(const QString &name)
+bool DownLoadDialog::isAcceptedFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    if (name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    for (const QLatin1String &extension : kPictureExtensions) {
+        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 void DownLoadDialog::initUi()
@@ -140,10 +156,13 @@ void DownLoadDialog::initUi()
 
 void DownLoadDialog::startFile(const QString &url, const QString &folder, const QString &name)
 {
-    if (!isPlainFileName(name)) {
-        // Nothing is fetched; the failure arrives like a failed transfer's.
+    if (!isAcceptedFileName(name)) {
+        // Nothing is fetched; the failure arrives through the event loop, as
+        // a failed transfer's does.
         QMetaObject::invokeMethod(
-            this, [this] { ondownloadfinish(nullptr, false); }, Qt::QueuedConnection);
+            this,
+            [this] { showFailure(m_mode == 0 ? QStringLiteral("下载用户头像失败！") : kNameRefused); },
+            Qt::QueuedConnection);
         return;
     }
     m_savePath = targetPath(folder, name);

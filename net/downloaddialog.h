@@ -8,9 +8,10 @@
 //      then the message "多文件下载已经全部完成"
 //
 // Modes 1 to 3 save into the downLoadPath folder (read again before each file
-// of mode 3); the target is "<folder>//<name>". A name is used only when it is
-// a plain file name (not empty, not "." or "..", no "/" or "\"); otherwise
-// nothing is fetched and the mode's failure message is shown. A reply with an
+// of mode 3); the target is "<folder>//<name>". The page names the file, so a
+// name is used only when it is a picture's file name (see
+// isAcceptedFileName); otherwise nothing is fetched and the dialog fails with
+// "文件名不是支持的图片格式，未下载！" (mode 0: its avatar message). A reply with an
 // HTTP status outside 2xx is a failed transfer; a file is written to a
 // temporary file beside its target and renamed into place, so a failure
 // leaves an existing file as it was. Every failure shows a message titled
@@ -50,8 +51,12 @@ public:
     DownLoadDialog(QWidget *parent, QString urls, QString names, int mode);
     ~DownLoadDialog() override;
 
-    // A name the dialog will write: not empty, not "." or "..", no "/" or "\".
-    static bool isPlainFileName(const QString &name);
+    // A name the dialog will write: a plain file name (no "/", "\" or
+    // control character) that does not start with "." and ends in a picture
+    // extension: .jpg, .jpeg, .png, .bmp, .tif, .tiff or .webp, in any letter
+    // case. Hidden files and files of other kinds (".bashrc", "run.sh") are
+    // never written, whatever folder the download goes to.
+    static bool isAcceptedFileName(const QString &name);
 
 signals:
     void onLoadUserIcon(QString szTemp);
@@ -72,8 +77,8 @@ protected:
 
 private:
     void initUi();
-    // Targets "<folder>//<name>" and fetches url, or fails like a transfer
-    // when the name is not a plain file name.
+    // Targets "<folder>//<name>" and fetches url, or fails with the refused
+    // name's message when the name is not accepted.
     void startFile(const QString &url, const QString &folder, const QString &name);
     void startDownload(const QByteArray &url);
     bool saveFile(const std::vector<char> &body) const;

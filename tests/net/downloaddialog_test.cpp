@@ -32,6 +32,7 @@ const QString kAvatarFailed = QStringLiteral("下载用户头像失败！");
 const QString kFolderFailed = QStringLiteral("打开存储文件夹路径失败！");
 const QString kPictureFailed = QStringLiteral("图片下载失败，请检查网络后重新下载！");
 const QString kSaveFailed = QStringLiteral("图片保存失败，请检查保存图片路径！");
+const QString kNameRefused = QStringLiteral("文件名不是支持的图片格式，未下载！");
 const QString kNoFolder = QStringLiteral("文件保存路径不存在！");
 const QString kNotOnDisk = QStringLiteral("下载受网络波动影响出错拉，重新下载或者重设保存图片路径可能可以解决该问题！");
 
@@ -293,7 +294,46 @@ TEST_F(DownloadDialogTest, MultiFileDownloadStopsAtTheFirstFailure)
     EXPECT_EQ(contents(m_downloads + "/x.png"), payload("/a.png"));
 }
 
-TEST_F(DownloadDialogTest, NamesThatAreNotPlainFileNamesFetchNothing)
+TEST(DownloadDialogNames, OnlyPicturesThatAreNotHiddenAreAccepted)
+{
+    const struct {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("p.jpg"), true},
+        {QStringLiteral("照片 2024.JPEG"), true},
+        {QStringLiteral("a.Png"), true},
+        {QStringLiteral("scan.bmp"), true},
+        {QStringLiteral("scan.TIF"), true},
+        {QStringLiteral("scan.tiff"), true},
+        {QStringLiteral("web.webp"), true},
+        {QStringLiteral("y.png|z.png"), true}, // a list's last name takes the rest of the names text
+        {QString(), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral(".png"), false},
+        {QStringLiteral(".bashrc"), false},
+        {QStringLiteral(".profile"), false},
+        {QStringLiteral(".hidden.jpg"), false},
+        {QStringLiteral("run.sh"), false},
+        {QStringLiteral("photo.jpg.desktop"), false},
+        {QStringLiteral("photo.jpg "), false},
+        {QStringLiteral("photojpg"), false},
+        {QStringLiteral("photo.gif"), false},
+        {QStringLiteral("../escape.png"), false},
+        {QStringLiteral("sub/inner.png"), false},
+        {QStringLiteral("..\\escape.png"), false},
+        {QStringLiteral("/tmp/absolute.png"), false},
+        {QStringLiteral("cut\nname.png"), false},
+        {QStringLiteral("zero") + QChar(0) + QStringLiteral(".png"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(DownLoadDialog::isAcceptedFileName(c.name), c.accepted);
+    }
+}
+
+TEST_F(DownloadDialogTest, RefusedNamesFetchAndWriteNothing)
 {
     serve("/p.png");
     struct Case {
@@ -302,16 +342,19 @@ TEST_F(DownloadDialogTest, NamesThatAreNotPlainFileNamesFetchNothing)
         QString text;
     };
     const Case cases[] = {
-        {QString(), 2, kPictureFailed},
-        {QStringLiteral("."), 2, kPictureFailed},
-        {QStringLiteral(".."), 1, kFolderFailed},
-        {QStringLiteral("../escape.png"), 2, kPictureFailed},
-        {QStringLiteral("sub/inner.png"), 2, kPictureFailed},
-        {QStringLiteral("..\\escape.png"), 2, kPictureFailed},
-        {QStringLiteral("/tmp/absolute.png"), 3, kPictureFailed},
+        {QString(), 2, kNameRefused},
+        {QStringLiteral(".."), 1, kNameRefused},
+        {QStringLiteral(".bashrc"), 1, kNameRefused},
+        {QStringLiteral(".profile"), 2, kNameRefused},
+        {QStringLiteral("notes.txt"), 2, kNameRefused},
+        {QStringLiteral("../escape.png"), 2, kNameRefused},
+        {QStringLiteral("/tmp/absolute.png"), 3, kNameRefused},
         {QStringLiteral("../avatar.png"), 0, kAvatarFailed},
     };
+    // A download folder set to the home folder: a page must not be able to
+    // plant a start-up script there.
     const QString home = QDir(m_downloads).absoluteFilePath("..");
+    setDownloadFolder(home + QLatin1Char('/'));
     const QStringList homeBefore = entries(home);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -322,13 +365,13 @@ TEST_F(DownloadDialogTest, NamesThatAreNotPlainFileNamesFetchNothing)
         EXPECT_TRUE(m_signals.isEmpty());
     }
     EXPECT_TRUE(VendorService::requests().empty());
-    EXPECT_TRUE(entries(m_downloads).isEmpty());
     EXPECT_EQ(entries(home), homeBefore);
     EXPECT_FALSE(QFile::exists("/tmp/absolute.png"));
 
     // In a list, a refused name ends the list like a failed transfer.
-    MessageBoxScript script({{kFailed, kPictureFailed, QMessageBox::Yes}});
-    DownLoadDialog *dialog = open(url("/p.png") + "|" + url("/q.png") + "|" + url("/r.png"), "x.png|../y.png|z.png", 3);
+    setDownloadFolder(m_downloads + QLatin1Char('/'));
+    MessageBoxScript script({{kFailed, kNameRefused, QMessageBox::Yes}});
+    DownLoadDialog *dialog = open(url("/p.png") + "|" + url("/q.png") + "|" + url("/r.png"), "x.png|.y.png|z.png", 3);
     ASSERT_TRUE(waitClosed(dialog));
     EXPECT_EQ(requestedPaths(), std::vector<std::string>{"/p.png"});
     EXPECT_EQ(entries(m_downloads), QStringList{"x.png"});
