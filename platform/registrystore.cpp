@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -274,6 +275,8 @@ RegistryValue valueFromJson(const QJsonObject &json)
     }
     if (json.contains(QStringLiteral("strings"))) {
         ++forms;
+        if (!json.value(QStringLiteral("strings")).isArray())
+            throw QStringLiteral("\"strings\" is not a list");
         const QJsonArray array = json.value(QStringLiteral("strings")).toArray();
         QStringList strings;
         for (const QJsonValue &s : array) {
@@ -287,6 +290,8 @@ RegistryValue valueFromJson(const QJsonObject &json)
     }
     if (json.contains(QStringLiteral("raw"))) {
         ++forms;
+        if (!json.value(QStringLiteral("raw")).isString())
+            throw QStringLiteral("\"raw\" is not a string");
         const QByteArray base64 = json.value(QStringLiteral("raw")).toString().toLatin1();
         auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
@@ -333,13 +338,25 @@ public:
             if (!keyJson.value(QStringLiteral("path")).isString() || !keyJson.value(QStringLiteral("values")).isArray())
                 throw QStringLiteral("a key without \"path\" or \"values\"");
             Key key{keyJson.value(QStringLiteral("path")).toString(), {}};
+            // Lookups compare whole paths in the form writes give them (no
+            // empty names, WOW6432Node folded): a path in another form could
+            // never be found, nor told apart from the key it means.
+            const std::optional<KeyPath> parsed = parseKeyPath(QStringLiteral("HKEY_LOCAL_MACHINE\\") + key.path);
+            if (!parsed || parsed->subPath() != key.path)
+                throw QStringLiteral("key path \"%1\" is not in the store's form").arg(key.path);
             if (hive.find(key.path))
                 throw QStringLiteral("key \"%1\" appears twice").arg(key.path);
+            QSet<QString> folded;
             for (const QJsonValue &v : keyJson.value(QStringLiteral("values")).toArray()) {
                 const QJsonObject valueJson = v.toObject();
                 if (!valueJson.value(QStringLiteral("name")).isString())
                     throw QStringLiteral("a value without \"name\" in key \"%1\"").arg(key.path);
                 const QString name = valueJson.value(QStringLiteral("name")).toString();
+                // Names match without regard to letter case: two spellings of
+                // one name would leave the one not written last readable.
+                if (folded.contains(name.toCaseFolded()))
+                    throw QStringLiteral("value \"%1\" appears twice in key \"%2\"").arg(name, key.path);
+                folded.insert(name.toCaseFolded());
                 try {
                     key.values.append({name, valueFromJson(valueJson)});
                 } catch (const QString &what) {

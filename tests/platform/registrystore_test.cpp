@@ -337,6 +337,19 @@ TEST_F(RegistryStoreTest, ADamagedFileIsReportedAndNeverReplaced)
                            {"name": "a", "type": "REG_SZ", "raw": "@@@"}]}]})", "base64"},
         {"dword out of range", R"({"format": "zefa-registry-1", "keys": [{"path": "SOFTWARE", "values": [
                                    {"name": "a", "type": "REG_DWORD", "dword": 4294967296}]}]})", "dword"},
+        {"raw that is not a string", R"({"format": "zefa-registry-1", "keys": [{"path": "SOFTWARE", "values": [
+                                         {"name": "a", "type": "REG_SZ", "raw": 12}]}]})", "not a string"},
+        {"strings that are not a list", R"({"format": "zefa-registry-1", "keys": [{"path": "SOFTWARE", "values": [
+                                            {"name": "a", "type": "REG_MULTI_SZ", "strings": "x"}]}]})",
+         "not a list"},
+        {"one name in two spellings", R"({"format": "zefa-registry-1", "keys": [{"path": "SOFTWARE", "values": [
+                                          {"name": "Path", "type": "REG_SZ", "text": "x"},
+                                          {"name": "PATH", "type": "REG_SZ", "text": "y"}]}]})", "twice"},
+        {"key under WOW6432Node", R"({"format": "zefa-registry-1", "keys": [
+                                      {"path": "", "values": []}, {"path": "SOFTWARE", "values": []},
+                                      {"path": "SOFTWARE\\WOW6432Node", "values": []}]})", "WOW6432Node"},
+        {"key path with an empty name", R"({"format": "zefa-registry-1", "keys": [
+                                            {"path": "SOFTWARE\\\\Microsoft", "values": []}]})", "form"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
