@@ -14,6 +14,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +64,17 @@ bool ownedByCaller(qint64 pid)
     return false;
 }
 
+// True when `path` names the very file `pid` runs. The kernel marks the link
+// of an executable whose file was removed or replaced with " (deleted)"; a
+// file whose own name ends so is still in place, and is the running file.
+bool isRunningFile(qint64 pid, const QByteArray &path)
+{
+    struct stat running {};
+    struct stat named {};
+    return ::stat(procPath(pid, "exe").c_str(), &running) == 0 && ::stat(path.constData(), &named) == 0
+        && running.st_dev == named.st_dev && running.st_ino == named.st_ino;
+}
+
 // The entry of `pid` when it is a live process of the caller's user whose
 // executable lies under `folderPrefix` (a canonical folder ending in "/").
 std::optional<ProcessEntry> readEntry(qint64 pid, const QByteArray &folderPrefix)
@@ -74,7 +86,7 @@ std::optional<ProcessEntry> readEntry(qint64 pid, const QByteArray &folderPrefix
     if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer))
         return std::nullopt;
     QByteArray exe(buffer, static_cast<int>(n));
-    if (exe.endsWith(kDeletedSuffix))
+    if (exe.endsWith(kDeletedSuffix) && !isRunningFile(pid, exe))
         exe.chop(int(sizeof kDeletedSuffix) - 1);
     if (!exe.startsWith(folderPrefix) || exe.size() == folderPrefix.size())
         return std::nullopt;

@@ -4,9 +4,11 @@
 // A process is a candidate only when all of these hold:
 //  - it is not the calling process and has not ended (no zombies);
 //  - it runs as the same user as the caller (real user id);
-//  - its executable (/proc/PID/exe, a trailing " (deleted)" removed because a
-//    program whose file was replaced keeps running) lies inside the install
-//    folder given to the constructor, compared as canonical paths.
+//  - its executable (/proc/PID/exe) lies inside the install folder given to
+//    the constructor, compared as canonical paths. The kernel's " (deleted)"
+//    marker of a program whose file was removed or replaced (it keeps
+//    running) is taken off; a file whose own name ends in " (deleted)" keeps
+//    its whole name, so it never passes for the program without the suffix.
 // Its name is the base name of that executable.
 //
 // Graceful close is SIGTERM, a wait of up to kGraceMs, then SIGKILL; killing

@@ -10,6 +10,7 @@ using platform::ProcProcesses;
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <memory>
@@ -137,6 +138,9 @@ std::string readFile(const QString &path)
     std::ifstream in(path.toStdString());
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The grace a program gets between the polite request and the forced end.
+constexpr long kGraceMs = 2000;
 
 bool killedBy(int status, int sig)
 {
@@ -278,8 +282,19 @@ TEST_F(ProcProcessesTest, CloseProcessGracefullyAsksFirstAndForcesAfterTheGraceP
         auto zefa = start("ZEFA", args);
         ProcProcesses processes(m_install);
 
+        const auto started = std::chrono::steady_clock::now();
         EXPECT_TRUE(processes.CloseProcessGracefully(zefa->pid()));
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
 
+        // A program that ignores the request gets its whole grace of 2000 ms
+        // before it is forced; one that quits is not waited for that long.
+        if (c.ignoresTerm) {
+            EXPECT_GE(elapsed.count(), kGraceMs) << "forced before the grace was over";
+            EXPECT_LT(elapsed.count(), kGraceMs + 4000) << "kept waiting long after the grace";
+        } else {
+            EXPECT_LT(elapsed.count(), kGraceMs) << "waited the whole grace for a program that quit";
+        }
         EXPECT_FALSE(zefa->running());
         EXPECT_EQ(readFile(marker), "term");
         if (c.ignoresTerm)
@@ -328,6 +343,34 @@ TEST_F(ProcProcessesTest, AProgramWhoseFileWasReplacedIsStillFound)
     EXPECT_TRUE(processes.IsProcessRunning("ZEFA"));
     processes.KillProcessByName("ZEFA");
     EXPECT_TRUE(killedBy(zefa->status(), SIGKILL));
+}
+
+TEST_F(ProcProcessesTest, AFileNamedWithTheDeletedMarkerIsNotTheProgramWithoutIt)
+{
+    // The kernel marks a removed executable with " (deleted)"; a file that is
+    // merely named so is another program.
+    auto impostor = start("ZEFA (deleted)");
+    ProcProcesses processes(m_install);
+    EXPECT_EQ(processes.FindProcessByName("ZEFA"), 0);
+    EXPECT_FALSE(processes.IsProcessRunning("ZEFA"));
+    processes.KillProcessByName("ZEFA");
+    EXPECT_TRUE(impostor->running());
+    EXPECT_EQ(processes.FindProcessByName("ZEFA (deleted)"), impostor->pid());
+
+    // Removed in its turn, it keeps its own name.
+    QFile::remove(m_install + "/ZEFA (deleted)");
+    EXPECT_EQ(processes.FindProcessByName("ZEFA"), 0);
+    EXPECT_EQ(processes.FindProcessByName("ZEFA (deleted)"), impostor->pid());
+
+    // A removed "ZEFA" is still the program, even with a file of the marked
+    // name beside it.
+    auto zefa = start("ZEFA");
+    QFile::remove(m_install + "/ZEFA");
+    install("ZEFA (deleted)");
+    EXPECT_EQ(processes.FindProcessByName("ZEFA"), zefa->pid());
+    processes.KillProcessByName("ZEFA");
+    EXPECT_TRUE(killedBy(zefa->status(), SIGKILL));
+    EXPECT_TRUE(impostor->running());
 }
 
 TEST_F(ProcProcessesTest, TheUpdaterLoopEndsEveryCopyAndStops)
