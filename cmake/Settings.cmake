@@ -8,3 +8,5 @@ set(ZEFA_DEFAULT_LUT_PACK_PASSWORD "kvd|rom8810" CACHE STRING
     "Password handed to the unpacker of the LUT pack (ZEFA_LUT_PACK_PASSWORD)")
 set(ZEFA_DEFAULT_REPORT_SALT "zefa-report-salt-placeholder" CACHE STRING
     "Salt of the signed client-init report (ZEFA_REPORT_SALT)")
+set(ZEFA_DEFAULT_TLS_CA_FILE "" CACHE STRING
+    "File of the certificate authorities HTTP clients trust; empty: the system bundle (ZEFA_TLS_CA_FILE)")

@@ -1,16 +1,13 @@
 #include "net/netsession.h"
 
-#include <curl/curl.h>
+#include "platform/curlglobal.h"
 
 #include <QThreadPool>
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
-std::mutex g_initMutex;
-bool g_initialised = false;
 std::atomic<bool> g_aborted{false};
 
 } // namespace
@@ -25,19 +22,12 @@ NetSession::~NetSession()
 {
     abortTransfers();
     QThreadPool::globalInstance()->waitForDone();
-    std::lock_guard<std::mutex> lock(g_initMutex);
-    if (g_initialised) {
-        curl_global_cleanup();
-        g_initialised = false;
-    }
+    platform::CurlGlobal::cleanup();
 }
 
 bool NetSession::ensureInitialised()
 {
-    std::lock_guard<std::mutex> lock(g_initMutex);
-    if (!g_initialised)
-        g_initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return g_initialised;
+    return platform::CurlGlobal::ensureInitialised();
 }
 
 void NetSession::abortTransfers()

@@ -4,9 +4,10 @@
 // and keeps it to the end of main:
 //     QApplication app(argc, argv);
 //     NetSession network;
-// Its constructor sets libcurl up (curl_global_init) before any handle exists.
-// Its destructor aborts every running transfer, waits for the global thread
-// pool's tasks to end, and cleans libcurl up (curl_global_cleanup). Without the
+// Its constructor sets libcurl up (platform::CurlGlobal, the one set-up every
+// HTTP client of the process shares) before any handle exists. Its destructor
+// aborts every running transfer, waits for the global thread pool's tasks to
+// end, and cleans libcurl up. Without the
 // abort, the pool would keep the process alive for as long as a one-hour
 // download runs. Every request object must be gone before the session ends.
 //

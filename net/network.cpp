@@ -1,6 +1,7 @@
 #include "net/network.h"
 
 #include "net/netsession.h"
+#include "platform/curlglobal.h"
 
 #include <cstdio>
 #include <exception>
@@ -67,7 +68,7 @@ bool Network::configure()
     }
     struct Option {
         CURLoption option;
-        enum { Function, Pointer, Long, Text } kind;
+        enum { Function, Pointer, Long, Text, Trust } kind;
         curl_write_callback function;
         long number;
         const char *text;
@@ -89,6 +90,8 @@ bool Network::configure()
         {CURLOPT_NOSIGNAL, Option::Long, nullptr, 1, nullptr, "set nosignal failed"},
         // Pages hand addresses to the program: nothing but web addresses is fetched.
         {CURLOPT_PROTOCOLS_STR, Option::Text, nullptr, 0, "http,https", "set protocols failed"},
+        // The certificate authorities every client of the process trusts.
+        {CURLOPT_CAINFO, Option::Trust, nullptr, 0, nullptr, "set certificate authorities failed"},
     };
     for (const Option &o : options) {
         CURLcode code = CURLE_OK;
@@ -97,6 +100,7 @@ bool Network::configure()
         case Option::Pointer: code = curl_easy_setopt(curl, o.option, static_cast<void *>(this)); break;
         case Option::Long: code = curl_easy_setopt(curl, o.option, o.number); break;
         case Option::Text: code = curl_easy_setopt(curl, o.option, o.text); break;
+        case Option::Trust: code = platform::CurlGlobal::applyCaFile(curl); break;
         }
         if (code != CURLE_OK) {
             printFailure(o.step, code);

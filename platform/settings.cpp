@@ -90,6 +90,11 @@ QString reportSalt()
     return envOr("ZEFA_REPORT_SALT", ZEFA_DEFAULT_REPORT_SALT);
 }
 
+QString tlsCaFile()
+{
+    return envOr("ZEFA_TLS_CA_FILE", ZEFA_DEFAULT_TLS_CA_FILE);
+}
+
 QString registryRoot()
 {
     const QString root = qEnvironmentVariable("ZEFA_REGISTRY_ROOT");

@@ -34,6 +34,10 @@ QString lutPackPassword();
 // logged.
 QString reportSalt();
 
+// The file of certificate authorities every HTTP client trusts, from
+// $ZEFA_TLS_CA_FILE; empty (the default) means the system's bundle.
+QString tlsCaFile();
+
 // The root folder of the registry store: $ZEFA_REGISTRY_ROOT when set and not
 // empty (used as it is; the store refuses it when it lies inside
 // appDataDir()), else the folder "zefa-registry" under $XDG_CONFIG_HOME

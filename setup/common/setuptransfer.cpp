@@ -1,6 +1,6 @@
 #include "setup/common/setuptransfer.h"
 
-#include <mutex>
+#include "platform/curlglobal.h"
 
 CurlUrl ParseHttpUrl(const QString &url, int port)
 {
@@ -30,9 +30,8 @@ CurlUrl ParseHttpUrl(const QString &url, int port)
 
 CurlHandle NewSetupTransfer(CURLU *url, const HttpGetLimits &limits)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
+    if (!platform::CurlGlobal::ensureInitialised())
+        return nullptr;
     CurlHandle curl(curl_easy_init());
     if (!curl)
         return nullptr;
@@ -46,6 +45,7 @@ CurlHandle NewSetupTransfer(CURLU *url, const HttpGetLimits &limits)
                     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs)) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+                    platform::CurlGlobal::applyCaFile(c) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     return ok ? std::move(curl) : nullptr;
 }

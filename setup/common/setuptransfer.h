@@ -4,7 +4,8 @@
 // redirects; at most limits.maxRedirects redirects; TLS peers verified
 // (certificate and host name); the connect and whole-transfer time limits;
 // no signals (the programs run transfers on worker threads). libcurl's
-// global state is set up once for the process, on first use.
+// global state and the trusted certificate authorities come from
+// platform::CurlGlobal, which every HTTP client of the process shares.
 
 #include "setup/common/setuphelpers.h"
 

@@ -237,8 +237,6 @@ TEST(RequestObjects, FailuresReturnFalseAndPrintTheirStep)
         {"closed port", "http://127.0.0.1:1/", "req failed,network error: Couldn't connect to server", 0},
         {"file scheme refused", "file:///etc/hostname", "req failed,network error: Unsupported protocol", 0},
         {"ftp scheme refused", "ftp://127.0.0.1:1/a", "req failed,network error: Unsupported protocol", 0},
-        {"self-signed certificate refused", VendorService::tlsOrigin() + "/api/client/init",
-         "req failed,network error: SSL peer certificate or SSH remote key was not OK", 0},
         {"cut transfer keeps what arrived", VendorService::url("/cut"),
          "req failed,network error: Transferred a partial file", 1200},
     };
@@ -252,9 +250,58 @@ TEST(RequestObjects, FailuresReturnFalseAndPrintTheirStep)
         EXPECT_EQ(out.printed, c.printed);
         EXPECT_EQ(http.m_response.size(), c.bodyKept);
     }
-    // Nothing of the refused certificate's request reached the service.
-    Json::Value log = VendorService::requests("/api/client/init");
-    EXPECT_EQ(log.size(), 0u);
+}
+
+TEST(RequestObjects, HttpsNeedsACertificateOfATrustedAuthorityForThisHost)
+{
+    // Every server answers 200: only the certificate checks can refuse.
+    ASSERT_TRUE(VendorService::script(R"({"path": "/secure", "body": "over tls"})"));
+    const std::string refused = "req failed,network error: SSL peer certificate or SSH remote key was not OK";
+    struct Case {
+        const char *name;
+        std::string origin;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"certificate of the trusted authority for this host", VendorService::tlsOrigin(), true},
+        {"certificate of the trusted authority for another host", VendorService::tlsOtherHostOrigin(), false},
+        {"self-signed certificate", VendorService::tlsSelfSignedOrigin(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.origin.empty());
+        Easy_request http;
+        Request req;
+        req.url = c.origin + "/secure";
+        const Outcome out = perform(http, req);
+        EXPECT_EQ(out.ok, c.ok);
+        EXPECT_EQ(out.printed, c.ok ? std::string() : refused);
+        EXPECT_EQ(text(http.m_response), c.ok ? "over tls" : "");
+    }
+    // Downloads on the pool check alike.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("download: ") + c.name);
+        testing::internal::CaptureStdout();
+        const PoolRun run =
+            runOnPool(std::make_shared<filedownload>(), std::make_shared<Request>(Request{c.origin + "/secure", {}, {}, {}}));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(run.ok, c.ok);
+    }
+    // Refused connections never got as far as a request.
+    EXPECT_EQ(VendorService::requests("/secure").size(), 2u);
+
+    // The test authority is trusted only because the test names it: the
+    // default is the system's bundle, which does not hold it.
+    const QByteArray caFile = qgetenv("ZEFA_TLS_CA_FILE");
+    ASSERT_FALSE(caFile.isEmpty());
+    qunsetenv("ZEFA_TLS_CA_FILE");
+    Easy_request http;
+    Request req;
+    req.url = VendorService::tlsOrigin() + "/secure";
+    const Outcome out = perform(http, req);
+    qputenv("ZEFA_TLS_CA_FILE", caFile);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.printed, refused);
 }
 
 TEST(RequestObjects, EasyRequestGivesUpAfterTenSecondsAndSignalsOnItsThread)
@@ -274,6 +321,7 @@ TEST(RequestObjects, EasyRequestGivesUpAfterTenSecondsAndSignalsOnItsThread)
     clock.start();
     const Outcome out = perform(http, req);
     EXPECT_FALSE(out.ok);
+    EXPECT_GE(clock.elapsed(), 10000) << "given up before the ten seconds";
     EXPECT_LT(clock.elapsed(), 12500);
     EXPECT_EQ(out.printed, "req failed,network error: Timeout was reached");
     EXPECT_EQ(finishSignals, 1);

@@ -70,10 +70,29 @@ std::string VendorService::origin()
     return origin && std::getenv("ZEFA_SERVICE_CONTROL") ? std::string(origin) : std::string();
 }
 
+namespace {
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
 std::string VendorService::tlsOrigin()
 {
-    const char *origin = std::getenv("ZEFA_SERVICE_TLS_ORIGIN");
-    return origin ? std::string(origin) : std::string();
+    return environment("ZEFA_SERVICE_TLS_ORIGIN");
+}
+
+std::string VendorService::tlsOtherHostOrigin()
+{
+    return environment("ZEFA_SERVICE_TLS_OTHER_HOST_ORIGIN");
+}
+
+std::string VendorService::tlsSelfSignedOrigin()
+{
+    return environment("ZEFA_SERVICE_TLS_SELF_SIGNED_ORIGIN");
 }
 
 std::string VendorService::url(const std::string &pathAndQuery)

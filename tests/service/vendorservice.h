@@ -21,9 +21,16 @@ class VendorService
 public:
     // "http://127.0.0.1:PORT", or empty when no service runs for this process.
     static std::string origin();
-    // The same service over https with a self-signed certificate
-    // ("https://127.0.0.1:PORT"): a verifying client must refuse it.
+    // The same service over https ("https://127.0.0.1:PORT"), with a
+    // certificate for 127.0.0.1 from the test authority the test's clients
+    // trust (ZEFA_TLS_CA_FILE).
     static std::string tlsOrigin();
+    // Over https with a certificate of that authority for another host name:
+    // a client that checks the host name refuses it.
+    static std::string tlsOtherHostOrigin();
+    // Over https with a self-signed certificate for 127.0.0.1: a client that
+    // checks the certificate's issuer refuses it.
+    static std::string tlsSelfSignedOrigin();
     // origin() followed by a path (and query), e.g. url("/pictures/a.png").
     static std::string url(const std::string &pathAndQuery);
 

@@ -463,9 +463,9 @@ def parse_arguments(argv=None):
     parser.add_argument("--client-version", metavar="VERSION",
                         help="answer the version check (GET %s without a query) with code 200 and "
                              "this version as the newest, unless a route answers it" % CLIENT_INIT_PATH)
-    parser.add_argument("--tls-cert", help="also serve https with this certificate (PEM)")
-    parser.add_argument("--tls-key", help="private key of --tls-cert (PEM)")
-    parser.add_argument("--tls-port-file", help="write the https port here once listening")
+    parser.add_argument("--tls", nargs=3, action="append", default=[], metavar=("CERT", "KEY", "PORT_FILE"),
+                        help="also serve https with this certificate and key (PEM) on a port of its own, "
+                             "written to PORT_FILE once listening (repeatable)")
     parser.add_argument("--report-salt", default=os.environ.get("ZEFA_REPORT_SALT"),
                         help="salt of the signed client-init reports (default: $ZEFA_REPORT_SALT)")
     parser.add_argument("--exit-with", type=int, metavar="PID",
@@ -497,19 +497,20 @@ def main(argv=None):
     if state is None:
         return 2
     service = Service((args.bind, args.port), state)
-    tls_service = None
-    if args.tls_cert:
+    tls_services = []
+    for cert, key, port_file in args.tls:
         # The same routes and log over https, for certificate checks.
         tls_service = Service((args.bind, 0), state)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(args.tls_cert, args.tls_key)
+        context.load_cert_chain(cert, key)
         tls_service.socket = context.wrap_socket(tls_service.socket, server_side=True)
         tls_port = tls_service.server_address[1]
         threading.Thread(target=tls_service.serve_forever, kwargs={"poll_interval": 0.1},
                          daemon=True).start()
-        if args.tls_port_file:
-            write_port_file(args.tls_port_file, tls_port)
-        sys.stderr.write("vendorservice: listening on https://%s:%d\n" % (args.bind, tls_port))
+        tls_services.append(tls_service)
+        write_port_file(port_file, tls_port)
+        sys.stderr.write("vendorservice: listening on https://%s:%d (%s)\n"
+                         % (args.bind, tls_port, os.path.basename(cert)))
     port = service.server_address[1]
     if args.port_file:
         write_port_file(args.port_file, port)
@@ -523,7 +524,7 @@ def main(argv=None):
         pass
     finally:
         service.server_close()
-        if tls_service:
+        for tls_service in tls_services:
             tls_service.shutdown()
             tls_service.server_close()
     return 0

@@ -7,6 +7,10 @@
 
 #include <QUrl>
 
+#include <chrono>
+#include <future>
+#include <utility>
+
 namespace {
 
 QString serviceUrl(const std::string &pathAndQuery)
@@ -46,7 +50,6 @@ TEST(HttpGetText, FailuresGiveEmptyText)
         {"cut chunked body", serviceUrl("/cut-chunked")},
         {"endless redirects", serviceUrl("/loop")},
         {"redirect to another scheme", serviceUrl("/to-ftp")},
-        {"self-signed certificate", QString::fromStdString(VendorService::tlsOrigin()) + "/missing"},
         {"nothing listening", QStringLiteral("http://127.0.0.1:1/x")},
         {"not http", QStringLiteral("ftp://127.0.0.1/x")},
         {"a file", QStringLiteral("file:///etc/hostname")},
@@ -57,6 +60,40 @@ TEST(HttpGetText, FailuresGiveEmptyText)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(HttpGetText(row.url, 80), QString());
     }
+}
+
+TEST(HttpGetText, HttpsNeedsACertificateOfATrustedAuthorityForThisHost)
+{
+    // Every server answers 200: only the certificate checks can refuse. The
+    // callers pass port 80 with their https address: an https URL keeps its
+    // own port (443 when it names none).
+    ASSERT_TRUE(VendorService::script(R"({"path": "/api/client/init", "body": "{\"code\": 200}"})"));
+    const struct {
+        const char *name;
+        std::string origin;
+        bool ok;
+    } cases[] = {
+        {"certificate of the trusted authority for this host", VendorService::tlsOrigin(), true},
+        {"certificate of the trusted authority for another host", VendorService::tlsOtherHostOrigin(), false},
+        {"self-signed certificate", VendorService::tlsSelfSignedOrigin(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.origin.empty());
+        EXPECT_EQ(HttpGetText(QString::fromStdString(c.origin) + "/api/client/init?version=2.3.2", 80),
+                  c.ok ? QStringLiteral("{\"code\": 200}") : QString());
+    }
+    const Json::Value log = VendorService::requests("/api/client/init");
+    ASSERT_EQ(log.size(), 1u) << "a refused connection got as far as a request";
+    EXPECT_EQ(log[0]["query"].asString(), "version=2.3.2");
+
+    // The test authority is trusted only because the test names it.
+    const QByteArray caFile = qgetenv("ZEFA_TLS_CA_FILE");
+    ASSERT_FALSE(caFile.isEmpty());
+    qunsetenv("ZEFA_TLS_CA_FILE");
+    const QString withoutAuthority = HttpGetText(QString::fromStdString(VendorService::tlsOrigin()) + "/api/client/init", 80);
+    qputenv("ZEFA_TLS_CA_FILE", caFile);
+    EXPECT_EQ(withoutAuthority, QString());
 }
 
 TEST(HttpGetText, TextSplitAcrossChunksIsDecodedWhole)
@@ -108,6 +145,32 @@ TEST(HttpGetText, AStalledServerIsGivenUpAtTheTimeLimit)
         SCOPED_TRACE(path);
         EXPECT_EQ(HttpGetText(serviceUrl(path), 80, limits), QString()) << "never the part that arrived";
     }
+}
+
+TEST(HttpGetText, TheDefaultLimitWaitsThirtySecondsForAWholeAnswerAndNoLonger)
+{
+    // A server that answers after 12 s is waited for (longer than the
+    // connection limit of 10 s); one that stalls far longer is given up at
+    // 30 s. Both run at once to keep the test short.
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/slow", "delay": 12, "body": "worth the wait"},
+        {"path": "/stall", "delay": 60, "body": "too late"}
+    ])"));
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](const QString &url) {
+        const auto start = Clock::now();
+        const QString text = HttpGetText(url, 80);
+        return std::make_pair(text, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+    };
+    auto slow = std::async(std::launch::async, timed, serviceUrl("/slow"));
+    auto stall = std::async(std::launch::async, timed, serviceUrl("/stall"));
+    const auto [slowText, slowTime] = slow.get();
+    const auto [stallText, stallTime] = stall.get();
+    EXPECT_EQ(slowText, QStringLiteral("worth the wait"));
+    EXPECT_GE(slowTime.count(), 12000);
+    EXPECT_EQ(stallText, QString());
+    EXPECT_GE(stallTime.count(), 30000) << "given up before the thirty seconds";
+    EXPECT_LT(stallTime.count(), 34000) << "kept waiting after the thirty seconds";
 }
 
 TEST(HttpGetText, RedirectsAreFollowedUpToTheLimit)
