@@ -262,7 +262,8 @@ TEST(NumberReader, ReadsTheSameUnderADecimalCommaLocale)
         "LUT_3D_SIZE 2\n"
         "DOMAIN_MAX 2.0 2.0 2.0\n"
         "0.5 0.25 0.125\n"
-        "1 1 1\n1 1 1\n1 1 1\n"
+        "0.123456789 1.00000000001 1\n"
+        "1 1 1\n1 1 1\n"
         "1 1 1\n1 1 1\n1 1 1\n1 1 1\n");
     CommaLocale comma;
     ASSERT_TRUE(comma.isActive());
@@ -281,12 +282,22 @@ TEST(NumberReader, ReadsTheSameUnderADecimalCommaLocale)
     EXPECT_EQ(three[0], 1e-3f);
     EXPECT_EQ(three[1], 0.25f);
     EXPECT_EQ(three[2], -2.5f);
+    // A decimal point on the full path: more digits than the one-pass reading
+    // takes, an exponent after a point, a hexadecimal fraction. A conversion
+    // that follows the locale stops at each point.
+    EXPECT_EQ(lut::scanFloats("0.123456789 -1.5e-3 0x1.8p1", three, 3), 3);
+    EXPECT_EQ(three[0], 0.123456789f);
+    EXPECT_EQ(three[1], -1.5e-3f);
+    EXPECT_EQ(three[2], 3.0f);
 
     const Lut3dPtr lut(readLutCube(cube.c_str()));
     ASSERT_TRUE(lut);
     EXPECT_EQ(lut->table[0][0][0][0], 1.0f);
     EXPECT_EQ(lut->table[0][0][0][1], 0.5f);
     EXPECT_EQ(lut->table[0][0][0][2], 0.25f);
+    // The second row, read on the full path (scaled by DOMAIN_MAX 2).
+    EXPECT_EQ(lut->table[1][0][0][0], 0.123456789f * 2.0f);
+    EXPECT_EQ(lut->table[1][0][0][1], 1.00000000001f * 2.0f);
 }
 
 } // namespace
