@@ -18,7 +18,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
@@ -183,8 +184,10 @@ void SettingDialog::presetCloseChoice()
 
 void SettingDialog::reportStoreFailure(const QString &detail)
 {
+    // Store failures are described on standard error, where the store and
+    // the option store put theirs.
     if (!detail.isEmpty())
-        QTextStream(stdout) << detail << Qt::endl;
+        std::fprintf(stderr, "zefa: %s\n", qPrintable(detail));
     platform::showMessageBox(nullptr, QMessageBox::NoIcon, QStringLiteral("提示"),
                              QStringLiteral("设置保存失败，请检查后重试！"), QMessageBox::Yes);
 }

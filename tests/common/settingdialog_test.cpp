@@ -4,6 +4,7 @@
 #include "common/settingdialog.h"
 #include "platform/desktopentry.h"
 #include "support/chooserscript.h"
+#include "support/filesizelimit.h"
 #include "support/messageboxscript.h"
 
 #include <QApplication>
@@ -213,6 +214,39 @@ TEST_F(SettingDialogFixture, AFailedStoreWriteIsReportedAndTheDialogStaysOpen)
     EXPECT_TRUE(stored(directCloseKey).isEmpty());
 }
 
+TEST_F(SettingDialogFixture, AFolderThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
+{
+    // The store takes the close choice (same size as the one before) but the
+    // disk is full when the folder would make its file grow.
+    ASSERT_TRUE(writeSetting(uninstallRegPath, directCloseKey, QStringLiteral("0")));
+    const QString hive = qEnvironmentVariable("ZEFA_REGISTRY_ROOT") + QStringLiteral("/HKEY_LOCAL_MACHINE.json");
+    const QByteArray hiveBefore = [&] {
+        QFile f(hive);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(hiveBefore.isEmpty());
+    open(2, 1);
+    child<QRadioButton>("exitRadio")->setChecked(true);
+    child<QLineEdit>("folderEdit")->setText(folder.path() + QLatin1Char('/'));
+    MessageBoxScript box({{QStringLiteral("提示"), QStringLiteral("设置保存失败，请检查后重试！"), QMessageBox::Yes}});
+    testing::internal::CaptureStderr();
+    {
+        FileSizeLimit full(static_cast<rlim_t>(hiveBefore.size()));
+        click("okBtn");
+    }
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(box.remaining(), 0u);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stored(directCloseKey), QStringLiteral("1"));
+    EXPECT_TRUE(stored(downLoadPathKey).isEmpty());
+    EXPECT_NE(diagnostics.find("downLoadPath"), std::string::npos) << diagnostics;
+
+    // With room again, OK stores the folder and closes.
+    click("okBtn");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(downLoadPathKey), folder.path() + QLatin1Char('/'));
+}
+
 TEST_F(SettingDialogFixture, AutoStartWhoseEntryCannotFollowIsReportedAndLeftAsItWas)
 {
     // The entry's folder is a regular file (enabling fails), or the entry is
@@ -237,7 +271,11 @@ TEST_F(SettingDialogFixture, AutoStartWhoseEntryCannotFollowIsReportedAndLeftAsI
         ASSERT_EQ(box->isChecked(), c.enabledBefore);
         box->setChecked(!c.enabledBefore);
         MessageBoxScript report({{QStringLiteral("提示"), QStringLiteral("设置保存失败，请检查后重试！"), QMessageBox::Yes}});
+        testing::internal::CaptureStderr();
         click("okBtn");
+        // The reason goes where every store failure is described.
+        const std::string diagnostics = testing::internal::GetCapturedStderr();
+        EXPECT_NE(diagnostics.find(autostart::entryPath().toStdString()), std::string::npos) << diagnostics;
         EXPECT_EQ(report.remaining(), 0u);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(runValueExists(), c.enabledBefore);
