@@ -2,12 +2,9 @@
 
 #include "constants.h"
 #include "optionstore.h"
-#include "platform/desktopentry.h"
-#include "platform/registrystore.h"
+#include "platform/autostartentry.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QStandardPaths>
 
 namespace autostart {
 
@@ -18,13 +15,12 @@ QString command()
 
 QString entryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
-         + productName + QStringLiteral(".desktop");
+    return platform::autostartEntryPath(productName);
 }
 
 bool isEnabled()
 {
-    return platform::RegistryStore().value(autoRunRegPath, productName).has_value();
+    return hasSetting(autoRunRegPath, productName);
 }
 
 bool enable(QString *error)
@@ -35,18 +31,11 @@ bool enable(QString *error)
             *error = QStringLiteral("Cannot store the auto-start value %1 under %2").arg(productName, autoRunRegPath);
         return false;
     }
-    if (platform::writeDesktopEntry(entryPath(),
-                                    {
-                                        {QStringLiteral("Type"), QStringLiteral("Application")},
-                                        {QStringLiteral("Name"), productName},
-                                        {QStringLiteral("Exec"), platform::execValue({QDir::cleanPath(program)})},
-                                        {QStringLiteral("Terminal"), QStringLiteral("false")},
-                                    },
-                                    error))
+    if (platform::writeAutostartEntry(productName, program, error))
         return true;
     // Without its entry the program would not start at logon, yet the box
     // would show auto start as on: take the Run value back.
-    platform::RegistryStore().removeValue(autoRunRegPath, productName);
+    removeSetting(autoRunRegPath, productName);
     return false;
 }
 
@@ -54,8 +43,13 @@ bool disable(QString *error)
 {
     // The entry goes first: when it cannot be removed the program still
     // starts at logon, and the Run value left in place keeps the box ticked.
-    return platform::removeDesktopEntry(entryPath(), error)
-        && platform::RegistryStore().removeValue(autoRunRegPath, productName, error);
+    if (!platform::removeAutostartEntry(productName, error))
+        return false;
+    if (removeSetting(autoRunRegPath, productName))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot remove the auto-start value %1 under %2").arg(productName, autoRunRegPath);
+    return false;
 }
 
 } // namespace autostart

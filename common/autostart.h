@@ -1,10 +1,10 @@
 // Auto start of the main program at logon.
 //
 // The state lives in the option store as the value named productName under
-// autoRunRegPath (the Run key), holding the program's command. On Linux the
-// value is mirrored by an XDG autostart entry,
-// $XDG_CONFIG_HOME/autostart/ZEFA.desktop, which is what actually starts the
-// program: the two are written and removed together.
+// autoRunRegPath (the Run key), holding the program's command. The value is
+// mirrored by the platform's autostart entry (platform/autostartentry.h),
+// which is what actually starts the program: the two are written and removed
+// together.
 // GUI thread (it reads QCoreApplication::applicationDirPath).
 #pragma once
 

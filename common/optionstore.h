@@ -23,3 +23,12 @@ QString readSetting(QString path, QString key);
 // be stored, after writing the reason (with the path) to standard error.
 // Callers that have nothing to tell the user may ignore the result.
 bool writeSetting(QString path, QString key, QString value);
+
+// True when the value `key` exists under `path`, whatever its type and
+// content (an empty string value exists too).
+bool hasSetting(QString path, QString key);
+
+// Removes the value `key` under `path`. True once it is gone, also when it
+// did not exist; false when the store could not be written, after writing
+// the reason (with the path) to standard error.
+bool removeSetting(QString path, QString key);

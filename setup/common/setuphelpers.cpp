@@ -2,11 +2,7 @@
 
 #include "setup/common/setuptransfer.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <algorithm>
-#include <vector>
+#include "platform/networkadapters.h"
 
 QByteArray ToOemText(const QString &text)
 {
@@ -15,55 +11,9 @@ QByteArray ToOemText(const QString &text)
     return text.toUtf8();
 }
 
-namespace {
-
-QByteArray readSysFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll().trimmed();
-}
-
-constexpr int kArpEther = 1;       // ARPHRD_ETHER: Ethernet and Wi-Fi
-constexpr int kIffLoopback = 0x8;  // IFF_LOOPBACK
-
-} // namespace
-
 QString GetMacAddress(const QString &netRoot)
 {
-    struct Candidate { int index; QString mac; };
-    std::vector<Candidate> found;
-    const QStringList names = QDir(netRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
-    for (const QString &name : names) {
-        const QString dir = netRoot + '/' + name + '/';
-        bool ok = false;
-        const int index = readSysFile(dir + "ifindex").toInt(&ok);
-        if (!ok)
-            continue;
-        if (readSysFile(dir + "type").toInt() != kArpEther)
-            continue;
-        if (readSysFile(dir + "flags").toInt(nullptr, 16) & kIffLoopback)
-            continue;
-        const QList<QByteArray> octets = readSysFile(dir + "address").split(':');
-        if (octets.size() != 6)
-            continue;
-        QString mac;
-        bool zero = true, valid = true;
-        for (const QByteArray &octet : octets) {
-            const uint v = octet.toUInt(&ok, 16);
-            valid = valid && ok && octet.size() == 2;
-            zero = zero && v == 0;
-            mac += QString::fromLatin1(octet).toUpper();
-        }
-        if (valid && !zero)
-            found.push_back({index, mac});
-    }
-    if (found.empty())
-        return QString();
-    return std::min_element(found.begin(), found.end(),
-                            [](const Candidate &a, const Candidate &b) { return a.index < b.index; })
-        ->mac;
+    return QString::fromLatin1(platform::firstAdapterAddress(netRoot).toHex()).toUpper();
 }
 
 namespace {

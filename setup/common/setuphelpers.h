@@ -10,10 +10,9 @@
 // in its size). Null for a null `text`.
 QByteArray ToOemText(const QString &text);
 
-// The hardware address of the first network interface, by interface index,
-// that is not loopback, is Ethernet-like and has a non-zero address: 12
-// upper-case hexadecimal digits, or empty text when there is none. Reads the
-// interfaces under `netRoot` (the system's by default; tests name another).
+// The hardware address of the first network adapter (platform/
+// networkadapters.h) as 12 upper-case hexadecimal digits, or empty text when
+// there is none. `netRoot` as there.
 QString GetMacAddress(const QString &netRoot = QStringLiteral("/sys/class/net"));
 
 // The limits of one HttpGetText transfer. The defaults are the setup

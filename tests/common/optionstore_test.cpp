@@ -116,3 +116,29 @@ TEST(OptionStore, ADamagedStoreReadsEmptyAndIsNotOverwritten)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{ broken"));
 }
+
+TEST(OptionStore, AValueExistsUntilItIsRemovedEvenWhenEmpty)
+{
+    EXPECT_FALSE(hasSetting(autoRunRegPath, productName));
+    ASSERT_TRUE(writeSetting(autoRunRegPath, productName, QString()));
+    EXPECT_TRUE(hasSetting(autoRunRegPath, productName));
+    EXPECT_TRUE(hasSetting(autoRunRegPath, productName.toLower()));
+    ASSERT_TRUE(removeSetting(autoRunRegPath, productName.toLower()));
+    EXPECT_FALSE(hasSetting(autoRunRegPath, productName));
+    EXPECT_TRUE(removeSetting(autoRunRegPath, productName)) << "a missing value counts as removed";
+}
+
+TEST(OptionStore, ARemovalThatCannotBeStoredIsReported)
+{
+    ASSERT_TRUE(writeSetting(autoRunRegPath, productName, QStringLiteral("x")));
+    const QString hive = storeRoot() + QStringLiteral("/HKEY_LOCAL_MACHINE.json");
+    QFile file(hive);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ damaged");
+    file.close();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(removeSetting(autoRunRegPath, productName));
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    EXPECT_NE(diagnostics.find("ZEFA"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find("was not saved"), std::string::npos) << diagnostics;
+}
