@@ -2,51 +2,32 @@
 
 #include "looktable.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "platform/archivewriter.h"
 
-#include <memory>
+#include <QFile>
+
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace zefa::looks {
 
 namespace {
 
 // 2024-01-01 00:00:00 UTC: a fixed time for every entry.
-constexpr time_t kEntryTime = 1704067200;
+constexpr qint64 kEntryTime = 1704067200;
+// Level 3 packs the 50 MB of table text about three times faster than the
+// default level for a pack some 6 % larger.
+constexpr int kCompressionLevel = 3;
 
-using ArchivePtr = std::unique_ptr<archive, decltype(&archive_write_free)>;
-using EntryPtr = std::unique_ptr<archive_entry, decltype(&archive_entry_free)>;
-
-[[noreturn]] void fail(archive *a, const std::string &what, const std::string &path)
+platform::ArchiveWriter::Entry entry(const std::string &name, mode_t mode, const std::string *data)
 {
-    const char *reason = archive_error_string(a);
-    throw std::runtime_error("Cannot write the LUT pack \"" + path + "\": " + what + ": "
-                             + (reason ? reason : "unknown error"));
-}
-
-void addEntry(archive *a, const std::string &path, const std::string &name, const std::string *data)
-{
-    const int rc = data ? archive_write_zip_set_compression_deflate(a)
-                        : archive_write_zip_set_compression_store(a);
-    if (rc != ARCHIVE_OK)
-        fail(a, "compression of " + name, path);
-
-    EntryPtr entry(archive_entry_new(), &archive_entry_free);
-    archive_entry_set_pathname(entry.get(), name.c_str());
-    archive_entry_set_filetype(entry.get(), data ? AE_IFREG : AE_IFDIR);
-    archive_entry_set_perm(entry.get(), data ? 0644 : 0755);
-    archive_entry_set_size(entry.get(), data ? static_cast<la_int64_t>(data->size()) : 0);
-    archive_entry_set_mtime(entry.get(), kEntryTime, 0);
-    if (archive_write_header(a, entry.get()) != ARCHIVE_OK)
-        fail(a, "header of " + name, path);
-    if (data && !data->empty()) {
-        const la_ssize_t written = archive_write_data(a, data->data(), data->size());
-        if (written < 0 || static_cast<size_t>(written) != data->size())
-            fail(a, "data of " + name, path);
-    }
-    if (archive_write_finish_entry(a) != ARCHIVE_OK)
-        fail(a, "end of " + name, path);
+    platform::ArchiveWriter::Entry e;
+    e.name = QString::fromStdString(name);
+    e.mode = mode;
+    if (data)
+        e.data = QByteArray(data->data(), static_cast<int>(data->size()));
+    e.mtime = kEntryTime;
+    return e;
 }
 
 }  // namespace
@@ -63,25 +44,18 @@ void LutPackWriter::write(const std::string &path, const std::vector<std::string
         throw std::invalid_argument("the LUT pack needs " + std::to_string(expected) + " looks, got "
                                     + std::to_string(cubeTexts.size()));
 
-    ArchivePtr a(archive_write_new(), &archive_write_free);
-    if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK)
-        fail(a.get(), "zip format", path);
-    // Level 3 packs the 50 MB of table text about three times faster than
-    // the default level for a pack some 6 % larger.
-    if (archive_write_set_options(a.get(), "zip:compression-level=3") != ARCHIVE_OK)
-        fail(a.get(), "compression level", path);
-    if (archive_write_open_filename(a.get(), path.c_str()) != ARCHIVE_OK)
-        fail(a.get(), "open", path);
-
-    addEntry(a.get(), path, "ZEFA/", nullptr);
-    for (int c = 0; c < kCategoryCount; ++c)
-        addEntry(a.get(), path, "ZEFA/" + std::to_string(c) + "/", nullptr);
-    for (int c = 0; c < kCategoryCount; ++c) {
-        for (int n = 0; n < kLooksPerCategory; ++n)
-            addEntry(a.get(), path, entryName(c, n), &cubeTexts[static_cast<size_t>(c * kLooksPerCategory + n)]);
+    // Folders are stored, looks Deflate (the writer's zip choice).
+    platform::ArchiveWriter writer(platform::ArchiveWriter::Format::Zip, kCompressionLevel);
+    bool ok = writer.open(QFile::decodeName(path.c_str())) && writer.add(entry("ZEFA/", S_IFDIR | 0755, nullptr));
+    for (int c = 0; ok && c < kCategoryCount; ++c)
+        ok = writer.add(entry("ZEFA/" + std::to_string(c) + "/", S_IFDIR | 0755, nullptr));
+    for (int c = 0; ok && c < kCategoryCount; ++c) {
+        for (int n = 0; ok && n < kLooksPerCategory; ++n)
+            ok = writer.add(entry(entryName(c, n), S_IFREG | 0644,
+                                  &cubeTexts[static_cast<size_t>(c * kLooksPerCategory + n)]));
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK)
-        fail(a.get(), "close", path);
+    if (!ok || !writer.close())
+        throw std::runtime_error("Cannot write the LUT pack: " + writer.errorString().toStdString());
 }
 
 }  // namespace zefa::looks

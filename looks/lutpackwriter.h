@@ -16,10 +16,11 @@ public:
     // The name of the entry of look n in category c: "ZEFA/c/n.cube".
     static std::string entryName(int category, int look);
 
-    // Writes the pack to `path`. `cubeTexts` holds the 120 file texts in
+    // Writes the pack to `path` (a temporary file renamed into place, so a
+    // failure leaves no short pack). `cubeTexts` holds the 120 file texts in
     // table order (entry 20 * c + n). Throws std::invalid_argument for a
-    // wrong count and std::runtime_error with libarchive's reason when the
-    // archive cannot be written.
+    // wrong count and std::runtime_error naming the file and the reason when
+    // the archive cannot be written.
     static void write(const std::string &path, const std::vector<std::string> &cubeTexts);
 };
 

@@ -2,14 +2,15 @@
 //
 // Usage
 //   platform::ArchiveExtractor::Options options;
-//   options.password = settings.lutPackPassword.toUtf8();   // zip passphrase, may be empty
+//   options.password = platform::lutPackPassword().toUtf8(); // zip passphrase, may be empty
 //   options.upperCaseCube = true;                            // "x.cube" lands as "x.CUBE"
 //   options.timeLimit = std::chrono::seconds(30);            // 0: no limit
 //   options.cancel = &m_closing;                             // std::atomic_bool, may be null
 //   options.sync = false;                                    // true (default): fsync before success
 //   platform::ArchiveExtractor extractor(options);
-//   if (!extractor.extractFile(packPath, platform::tempDir() + "/ZEFA"))
-//       qWarning() << extractor.errorString();               // error(), failedEntry() for details
+//   if (!extractor.extractFile(packPath, platform::tempDir()))  // the pack's "ZEFA/0/1.cube"
+//       qWarning() << extractor.errorString();                  // lands as <temp>/ZEFA/0/1.CUBE;
+//                                                               // error(), failedEntry() for details
 //
 // Formats, found from the content and never from the file name: zip (stored,
 // Deflate; encrypted entries with the password), 7z (LZMA, LZMA2, BCJ), rar

@@ -34,10 +34,8 @@ ArchiveWriter::ArchiveWriter(Format format, int level)
 
 ArchiveWriter::~ArchiveWriter()
 {
-    // An archive never closed is dropped without writing its end, before
-    // the temporary file goes.
-    if (m_archive)
-        archive_write_fail(m_archive.get());
+    // An archive never closed is finished into the temporary file, which then
+    // goes: libarchive frees its buffers only on a close.
     m_archive.reset();
 }
 
