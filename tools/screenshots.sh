@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Photographs every dialog and custom widget of the main program under a
+# Photographs every dialog and custom widget of the main program, and the
+# updater's window, under a
 # private Xvfb, with a throwaway home folder and store.
 # Usage: tools/screenshots.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
@@ -10,7 +11,7 @@ out=$(cd "$out" && pwd)
 if [ ! -f build/build.ninja ]; then
   ./scripts/build.sh
 fi
-cmake --build build --target zefa_screenshots -j4
+cmake --build build --target zefa_screenshots zefa_updater_screenshots -j4
 
 world=$(mktemp -d "${TMPDIR:-/tmp}/zefa-shots.XXXXXX")
 trap 'rm -rf "$world"' EXIT
@@ -20,3 +21,4 @@ export HOME="$world/home" XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/
        XDG_CACHE_HOME="$world/cache" XDG_RUNTIME_DIR="$world/runtime" ZEFA_REGISTRY_ROOT="$world/registry"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tools/zefa_screenshots "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/tools/zefa_updater_screenshots "$out"

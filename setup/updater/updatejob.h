@@ -1,0 +1,74 @@
+#pragma once
+// The updater's work after the user was told an update is coming: end the
+// running main program, download the package, unpack it and lay it over the
+// installation, then record the new version. No widgets: the window runs it
+// on its download thread and hears of it through the progress callback and
+// the result.
+//
+//   1. No address: NoAddress.
+//   2. Every running main program of this installation is asked to end
+//      (FindProcessByName / CloseProcessGracefully until none is found or a
+//      close fails). One still running: MainProgramRunning, nothing fetched.
+//   3. A private staging folder is made beside the installation; the package
+//      is downloaded into a file in it (DownloadFile: 200 and the announced
+//      length only). Progress reaches `progress`; 100 once the file is whole.
+//   4. The package is unpacked into the staging folder with the archive
+//      layer's secure extraction (zip, 7z, rar, tar; no entry outside the
+//      folder, no link escapes), synced to disk.
+//   5. Main program started again meanwhile: MainProgramRunning.
+//   6. The unpacked tree is laid over the installation by renames
+//      (TreeOverlay); DisplayVersion := `newVersion` is recorded only once
+//      that succeeded. If the version cannot be recorded the files are put
+//      back, so the installation and its recorded version always agree.
+//   7. The staging folder goes, whatever happened.
+// On any failure nothing of the installation has changed and DisplayVersion
+// is as it was. `cancel` (set from any thread) stops steps 3 and 4; once
+// step 6 has begun it runs to its end.
+
+#include "setup/updater/packagedownload.h"
+
+#include "platform/processes.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+enum class UpdateResult {
+    Installed,
+    NoAddress,
+    MainProgramRunning,
+    DownloadFailed,  // no connection, another answer than 200, cut short, refused address
+    SaveFailed,      // the package could not be written (full disk, no staging folder)
+    BadPackage,      // not an archive, damaged, or holding entries that are refused
+    InstallFailed,   // the installation or the version could not be written; put back
+    Cancelled,
+};
+
+class UpdateJob
+{
+public:
+    // `installFolder` is the updater's own folder (with or without "/").
+    UpdateJob(platform::Processes &processes, const QString &installFolder);
+
+    // The download's limits (tests lower them).
+    void setDownloadLimits(const HttpGetLimits &limits, int stallSeconds);
+
+    UpdateResult run(const QString &address, const QString &newVersion,
+                     const std::function<void(int percent)> &progress, const std::atomic<bool> *cancel);
+
+    // What failed, for diagnostics (empty after Installed).
+    QString errorString() const { return m_error; }
+
+private:
+    bool mainProgramRunning() const;
+    void stopMainProgram();
+
+    platform::Processes &m_processes;
+    QString m_installFolder;
+    DownloadOptions m_download;
+    QString m_error;
+};
+
+// The name the updater looks for among running programs.
+QByteArray MainProgramProcessName();

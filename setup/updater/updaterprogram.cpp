@@ -1,0 +1,41 @@
+#include "setup/updater/updaterprogram.h"
+
+#include "setup/kit/windowkit.h"
+#include "setup/updater/cupdateframewnd.h"
+
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+constexpr quint32 kWindowStyle = 0x96C80000u; // popup, visible, caption, system menu
+constexpr quint32 kWindowExStyle = 0x100u;
+} // namespace
+
+int RunUpdater(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(zefa_updater_skin_110);
+    WindowKit::SetInstance(QCoreApplication::applicationFilePath());
+
+    platform::SingleInstance instance(kUpdaterInstanceKey);
+    switch (instance.tryAcquire()) {
+    case platform::SingleInstance::Status::Acquired:
+        break;
+    case platform::SingleInstance::Status::AlreadyRunning:
+        return 0;
+    case platform::SingleInstance::Status::Failed:
+        // Going on never locks the user out; only the guard is missing.
+        std::fprintf(stderr, "update: %s\n", qPrintable(instance.errorString()));
+        break;
+    }
+
+    CUpdateFrameWnd window;
+    window.Create(nullptr, QStringLiteral("Morvik升级程序"), kWindowStyle, kWindowExStyle);
+    window.CenterWindow();
+    window.ShowModal();
+    window.WaitForDownload();
+    return 0;
+}
