@@ -218,9 +218,10 @@ TEST_F(UpdaterWindowTest, ProgressShowsThePercentageAndZeroChangesNothing)
     EXPECT_EQ(window.m_progressBar->GetValue(), 100);
 }
 
-TEST_F(UpdaterWindowTest, AFailedDownloadEndsTheMainProgramButChangesNothingAndSaysSo)
+TEST_F(UpdaterWindowTest, AFailedDownloadEndsEveryRunningMainProgramButChangesNothingAndSaysSo)
 {
-    const qint64 running = install.startMainProgram();
+    const qint64 first = install.startMainProgram();
+    const qint64 second = install.startMainProgram();
     ASSERT_TRUE(VendorService::script(R"({"path": "/pkg/update.7z", "status": 404, "body": "<html>gone</html>"})"));
     offer("/pkg/update.7z");
     const auto before = archivetest::snapshot(install.installFolder());
@@ -232,11 +233,12 @@ TEST_F(UpdaterWindowTest, AFailedDownloadEndsTheMainProgramButChangesNothingAndS
 
     EXPECT_FALSE(window.IsClosed());
     EXPECT_EQ(text(window), CUpdateFrameWnd::FailureText(UpdateResult::DownloadFailed));
-    EXPECT_TRUE(install.waitForLines("ended " + QString::number(running), 1)) << "asked to end before the download";
+    for (qint64 pid : {first, second})
+        EXPECT_TRUE(install.logLines().contains("ended " + QString::number(pid))) << "both ended before the download";
     EXPECT_EQ(archivetest::snapshot(install.installFolder()), before);
     EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.2"));
     EXPECT_EQ(besideInstallation(), QStringList{"ZEFA"}) << "no staging left";
-    EXPECT_EQ(install.starts().size(), 1) << "nothing started";
+    EXPECT_EQ(install.starts().size(), 2) << "nothing started";
     for (const auto &seen : window.messages)
         EXPECT_TRUE(seen.onGuiThread);
     ASSERT_FALSE(window.messages.empty());
