@@ -419,6 +419,20 @@ public:
         return *key;
     }
 
+    // Removes the key and every key below it; false when there was none.
+    bool remove(const QString &subPath)
+    {
+        const QString below = subPath + QLatin1Char('\\');
+        const int before = m_keys.size();
+        m_keys.erase(std::remove_if(m_keys.begin(), m_keys.end(),
+                                    [&](const Key &key) {
+                                        return sameName(key.path, subPath)
+                                            || key.path.startsWith(below, Qt::CaseInsensitive);
+                                    }),
+                     m_keys.end());
+        return m_keys.size() != before;
+    }
+
 private:
     QVector<Key> m_keys;
 };
@@ -678,6 +692,18 @@ bool RegistryStore::removeValue(const QString &keyPath, const QString &name, QSt
             }
             return false;
         });
+        return true;
+    });
+}
+
+bool RegistryStore::removeKey(const QString &keyPath, QString *error) const
+{
+    return reporting(error, false, [&] {
+        requireUsableRoot(m_root);
+        const KeyPath path = requireKeyPath(keyPath);
+        if (path.names.isEmpty())
+            throw Failure(QStringLiteral("\"%1\" is a whole hive, which cannot be removed").arg(keyPath));
+        updateHive(m_root, path.hive, [&](Hive &hive) { return hive.remove(path.subPath()); });
         return true;
     });
 }

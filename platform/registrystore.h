@@ -124,6 +124,11 @@ public:
     // also when the key or the value did not exist.
     bool removeValue(const QString &keyPath, const QString &name, QString *error = nullptr) const;
 
+    // Removes the key with its values and every key below it. True once it
+    // is gone from disk, also when it did not exist. A hive itself cannot be
+    // removed.
+    bool removeKey(const QString &keyPath, QString *error = nullptr) const;
+
     // The key path as the store names it: hive in upper case, empty names
     // dropped, "SOFTWARE\WOW6432Node" folded into "SOFTWARE"; letter case of
     // the sub-keys as given. Empty when `keyPath` is not a registry path.

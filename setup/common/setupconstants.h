@@ -1,6 +1,8 @@
 #pragma once
 // Names both setup programs share.
 
+#include "platform/paths.h"
+
 #include <QString>
 
 // The product's Uninstall key under HKEY_LOCAL_MACHINE (32-bit view).
@@ -9,3 +11,9 @@ inline const QString kUninstallKeyPath =
 
 // The main program's executable name, without the platform's suffix.
 inline const QString kMainProgramName = QStringLiteral("ZEFA");
+
+// Files at the top of the install folder.
+inline const QString kMainProgramFile = platform::executableName(kMainProgramName);
+inline const QString kUpdaterProgramFile = platform::executableName(QStringLiteral("update"));
+inline const QString kUninstallerFile = platform::executableName(QStringLiteral("Uninstall"));
+inline const QString kProductIconFile = QStringLiteral("ZEFA.png");

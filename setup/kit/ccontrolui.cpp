@@ -63,6 +63,13 @@ CControlUI *CControlUI::FindControl(const QString &name)
     return !name.isEmpty() && name == m_name ? this : nullptr;
 }
 
+void CControlUI::SetName(const QString &name)
+{
+    m_name = name;
+    if (m_widget)
+        m_widget->setObjectName(name);
+}
+
 void CControlUI::Init(SkinContext *context, CContainerUI *parent, QWidget *parentWidget)
 {
     m_context = context;

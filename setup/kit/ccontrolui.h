@@ -36,7 +36,8 @@ public:
     virtual QString GetClass() const;
 
     QString GetName() const { return m_name; }
-    void SetName(const QString &name) { m_name = name; }
+    // Also the widget's object name, so tools can find the control's widget.
+    void SetName(const QString &name);
 
     virtual QString GetText() const;
     virtual void SetText(const QString &text);

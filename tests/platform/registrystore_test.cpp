@@ -134,6 +134,32 @@ TEST_F(RegistryStoreTest, RemoveValueTakesOnlyThatValueUnderAnySpellingAndAccept
     EXPECT_NE(error.indexOf(blocker), -1) << error.toStdString();
 }
 
+TEST_F(RegistryStoreTest, RemoveKeyTakesTheKeyAndEverythingBelowItAndNothingElse)
+{
+    const QString run = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    ASSERT_TRUE(store.setValue(kUninstall32, QStringLiteral("DisplayVersion"), RegistryValue::fromString("2.3.2")));
+    ASSERT_TRUE(store.setValue(kUninstall32 + QStringLiteral("\\Sub"), QStringLiteral("x"), RegistryValue::fromString("1")));
+    ASSERT_TRUE(store.setValue(kUninstall32 + QStringLiteral("Other"), QStringLiteral("y"), RegistryValue::fromString("2")));
+    ASSERT_TRUE(store.setValue(run, QStringLiteral("ZEFA"), RegistryValue::fromString("/opt/ZEFA//ZEFA")));
+
+    // Through the other view's spelling, in other letter case.
+    ASSERT_TRUE(store.removeKey(kUninstall64.toLower()));
+    EXPECT_FALSE(store.keyExists(kUninstall32));
+    EXPECT_FALSE(store.keyExists(kUninstall32 + QStringLiteral("\\Sub")));
+    EXPECT_EQ(text(kUninstall32 + QStringLiteral("Other"), QStringLiteral("y")), QStringLiteral("2"))
+        << "a key whose name only starts the same stays";
+    EXPECT_EQ(text(run, QStringLiteral("ZEFA")), QStringLiteral("/opt/ZEFA//ZEFA"));
+    EXPECT_TRUE(store.keyExists(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall")));
+    EXPECT_TRUE(store.removeKey(kUninstall32)) << "a missing key is no failure";
+
+    testing::internal::CaptureStderr();
+    QString error;
+    EXPECT_FALSE(store.removeKey(QStringLiteral("HKEY_LOCAL_MACHINE"), &error));
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.indexOf(QStringLiteral("whole hive")), -1) << error.toStdString();
+    EXPECT_TRUE(store.keyExists(run));
+}
+
 TEST_F(RegistryStoreTest, NamesKeepTheSpellingTheyWereCreatedWith)
 {
     ASSERT_TRUE(store.createKey(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Vendor")));

@@ -1,76 +1,28 @@
 // Draws the product's interface images (close buttons, check boxes, radio
 // points, the folder button, page headers, the look-button check overlay,
-// the avatar placeholder, the setup programs' skin images, ...) with QPainter
-// and writes them as the PNG/JPEG files that the Qt resource files of common/
-// and app/ and the skins of setup/ list.
+// the avatar placeholder, the setup programs' skin images (setupimages.cpp),
+// ...) with QPainter and writes them as the PNG/JPEG files that the Qt
+// resource files of common/ and app/ and the skins of setup/ list.
 //
 // Usage: zefa_imagegen <source root>
 // The files are written below <source root>/common/resources,
 // <source root>/app/resources and the skin folders of <source root>/setup;
 // the output is deterministic, so running the tool again on an unchanged
 // source leaves git with nothing to commit.
-#include <QDir>
-#include <QFont>
+#include "imagepainting.h"
+
 #include <QGuiApplication>
-#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QRegion>
 #include <QtMath>
 #include <QRandomGenerator>
 #include <QTextStream>
 
-#include <functional>
-
 namespace {
 
-// The product's palette.
-const QColor kOrange(0xFF, 0x7E, 0x55);      // confirm buttons, ticked boxes
-const QColor kOrangeLight(0xFA, 0x90, 0x62); // title strips
-const QColor kAccent(0xFF, 0x73, 0x16);      // orange captions
-const QColor kFieldText(255, 123, 84);       // folder fields, folder icon
-const QColor kBorder(0xBB, 0xBB, 0xBB);
-const QColor kGreyText(0x6F, 0x6F, 0x6F);
-const char *kCjkFamily = "WenQuanYi Micro Hei";
-
-int g_failures = 0;
-
-QImage canvas(int w, int h, const QColor &fill = Qt::transparent)
-{
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(fill);
-    return img;
-}
-
-void save(const QImage &img, const QString &path, const char *format = "PNG", int quality = -1)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!img.save(path, format, quality)) {
-        QTextStream(stderr) << "cannot write " << path << "\n";
-        ++g_failures;
-        return;
-    }
-    QTextStream(stdout) << path << "\n";
-}
-
-void paint(QImage &img, const std::function<void(QPainter &)> &draw)
-{
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    draw(p);
-}
-
-QFont cjkFont(int pixelSize, bool bold)
-{
-    QFont f(kCjkFamily);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
+using namespace imagegen;
 
 // A white cross on a transparent 20 x 20 ground: it sits on the orange title
 // strips. `halo` is drawn as a round background behind the cross.
@@ -410,126 +362,6 @@ QImage cropFrame(bool sideMarks)
     return img;
 }
 
-// ---- The setup programs' skins (dark ground, orange accents) ----
-
-const QColor kSkinGround(0x2A, 0x2B, 0x2E);
-const QColor kSkinGroundDeep(0x1E, 0x1F, 0x22);
-const QColor kSkinGlyph(0xB8, 0xBB, 0xC0);
-
-// A strip of three square cells (normal, hot, pushed) holding one glyph,
-// for the skins' minimise and close buttons.
-QImage windowButtonStrip(int cell, const std::function<void(QPainter &, const QRectF &)> &glyph)
-{
-    QImage img = canvas(cell * 3, cell);
-    const QColor inks[3] = {kSkinGlyph, Qt::white, kAccent};
-    paint(img, [&](QPainter &p) {
-        for (int i = 0; i < 3; ++i) {
-            QPen pen(inks[i], 1.6, Qt::SolidLine, Qt::RoundCap);
-            p.setPen(pen);
-            glyph(p, QRectF(i * cell, 0, cell, cell));
-        }
-    });
-    return img;
-}
-
-QImage minimiseStrip(int cell)
-{
-    return windowButtonStrip(cell, [](QPainter &p, const QRectF &r) {
-        const double y = r.center().y() + 0.5;
-        p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
-    });
-}
-
-QImage closeStrip(int cell)
-{
-    return windowButtonStrip(cell, [](QPainter &p, const QRectF &r) {
-        const QRectF g = r.adjusted(2, 2, -2, -2);
-        p.drawLine(g.topLeft(), g.bottomRight());
-        p.drawLine(g.topRight(), g.bottomLeft());
-    });
-}
-
-// The fill of a progress bar: an orange band, lighter at the top.
-QImage progressFill(int w, int h)
-{
-    QImage img = canvas(w, h);
-    paint(img, [&](QPainter &p) {
-        QLinearGradient g(0, 0, 0, h);
-        g.setColorAt(0.0, QColor(0xFF, 0xA4, 0x6E));
-        g.setColorAt(0.5, kAccent);
-        g.setColorAt(1.0, QColor(0xE0, 0x5E, 0x0A));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRect(QRectF(0, 0, w, h));
-    });
-    return img;
-}
-
-// A button face of the skins: an orange outline on the dark ground; the hot
-// face is tinted orange. The control draws its text over it.
-QImage skinButtonFace(int w, int h, bool hot)
-{
-    QImage img = canvas(w, h);
-    paint(img, [&](QPainter &p) {
-        const QRectF r(0.75, 0.75, w - 1.5, h - 1.5);
-        p.setPen(QPen(kAccent, 1.5));
-        p.setBrush(hot ? QColor(0xFF, 0x73, 0x16, 46) : QColor(0x32, 0x33, 0x37));
-        p.drawRoundedRect(r, h / 2.0 - 1, h / 2.0 - 1);
-    });
-    return img;
-}
-
-// A recessed groove around `r`.
-void drawGroove(QPainter &p, const QRectF &r)
-{
-    const double radius = r.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 150));
-    p.drawRoundedRect(r, radius, radius);
-    QLinearGradient shade(r.topLeft(), r.bottomLeft());
-    shade.setColorAt(0.0, QColor(0, 0, 0, 120));
-    shade.setColorAt(0.6, QColor(0, 0, 0, 0));
-    p.setBrush(shade);
-    p.drawRoundedRect(r, radius, radius);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1.0));
-    p.drawLine(QPointF(r.left() + radius, r.bottom() + 0.5), QPointF(r.right() - radius, r.bottom() + 0.5));
-}
-
-// The updater's background, 960 x 600, drawn by the skin into 480 x 300:
-// dark grey, the product's name in orange lettering in the upper half, and
-// a groove behind the progress bar (skin pixels 18,162 to 462,173).
-QImage updaterBackground()
-{
-    const double k = 2.0; // image pixels per skin pixel
-    QImage img = canvas(960, 600);
-    paint(img, [&](QPainter &p) {
-        QLinearGradient ground(0, 0, 0, 600);
-        ground.setColorAt(0.0, kSkinGround);
-        ground.setColorAt(1.0, kSkinGroundDeep);
-        p.fillRect(QRect(0, 0, 960, 600), ground);
-        // A faint glow behind the name.
-        QRadialGradient glow(QPointF(480, 150), 330);
-        glow.setColorAt(0.0, QColor(0xFF, 0x73, 0x16, 34));
-        glow.setColorAt(1.0, QColor(0xFF, 0x73, 0x16, 0));
-        p.fillRect(QRect(0, 0, 960, 600), glow);
-
-        QFont name(kCjkFamily);
-        name.setPixelSize(104);
-        name.setBold(true);
-        name.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-        name.setHintingPreference(QFont::PreferNoHinting);
-        p.setFont(name);
-        p.setPen(kAccent);
-        p.drawText(QRectF(0, 70, 960, 140), Qt::AlignCenter, QStringLiteral("Morvik"));
-        p.setPen(QPen(QColor(0xFF, 0x73, 0x16, 110), 2.0));
-        p.drawLine(QPointF(400, 222), QPointF(560, 222));
-
-        drawGroove(p, QRectF(16 * k, 160 * k, 448 * k, 15 * k));
-    });
-    return img;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -560,16 +392,10 @@ int main(int argc, char **argv)
     save(avatarPlaceholder(), ravqt + "user_normal.png");
     save(logoutButton(false), ravqt + "userQuit_normal.png");
     save(logoutButton(true), ravqt + "userQuit_hover.png");
-    const QString updater = root + "/setup/updater/skin/";
-    save(updaterBackground(), updater + "background.png");
-    save(minimiseStrip(13), updater + "min.png");
-    save(closeStrip(12), updater + "close.png");
-    save(progressFill(444, 11), updater + "progress_color.png");
-    save(skinButtonFace(240, 36, false), updater + "quickexitbtn.png");
-    save(skinButtonFace(240, 36, true), updater + "quicksetupbtn.png");
-
     save(contactCode().convertToFormat(QImage::Format_RGB32), ravqt + "qqShow.jpg", "JPG", 95);
     save(cropFrame(true), ravqt + "cropBj.png");
     save(cropFrame(false), ravqt + "cropBj_ratio.png");
-    return g_failures == 0 ? 0 : 1;
+
+    drawSetupImages(root);
+    return failures() == 0 ? 0 : 1;
 }

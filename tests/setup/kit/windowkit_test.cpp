@@ -80,6 +80,7 @@ protected:
             ASSERT_NE(c, nullptr);
             EXPECT_EQ(c->GetClass(), row.cls);
             EXPECT_EQ(c->GetName(), row.name);
+            EXPECT_EQ(c->GetWidget()->objectName(), row.name) << "tools find a control's widget by its name";
             EXPECT_EQ(windowRect(c), row.rect);
         }
     }

@@ -1,0 +1,30 @@
+#pragma once
+// What the installer's wizard needs of the system, gathered so that tests
+// can give their own: the running programs, the free-space query, the
+// default folder and the install job's own needs.
+
+#include "setup/installer/installjob.h"
+
+#include "platform/processes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct InstallerEnvironment
+{
+    // The running programs of the installation in `installFolder`.
+    std::function<std::unique_ptr<platform::Processes>(const QString &installFolder)> processes;
+    // The bytes free for an install folder; nothing when the query fails.
+    std::function<std::optional<quint64>(const QString &folder)> freeSpace;
+    // The folder offered when no installation is recorded.
+    QString defaultFolder;
+    InstallJobEnvironment job;
+
+    // The system's: /proc, statvfs, ~/.local/opt/ZEFA, the running program's
+    // own file and detached starts; everything but the payload, which the
+    // caller gives with job.extractPayload.
+    static InstallerEnvironment system();
+};

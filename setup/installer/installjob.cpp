@@ -1,0 +1,200 @@
+#include "setup/installer/installjob.h"
+
+#include "setup/installer/installerchannel.h"
+
+#include "setup/common/clientinitreport.h"
+#include "setup/common/cregistryhelper.h"
+#include "setup/common/productshortcuts.h"
+#include "setup/common/setupconstants.h"
+
+#include "platform/desktopentry.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+const char *const kUnpackFailedTip = "安装文件解压失败，请检查安装目录和磁盘空间后重试！";
+const char *const kMenuShortcutTip = "开始程序中的快捷方式创建失败！";
+const char *const kDesktopShortcutTip = "桌面快捷方式创建失败！";
+
+void diagnostic(const QString &text)
+{
+    std::fprintf(stderr, "Installation: %s\n", qPrintable(text));
+}
+
+// Writes one desktop entry; the reason of a failure goes to standard error.
+bool CreateShortcut(const QString &link, const QString &name, const QString &target, const QString &icon)
+{
+    QString error;
+    if (link.isEmpty()) {
+        diagnostic(QStringLiteral("no folder for the shortcut %1").arg(name));
+        return false;
+    }
+    if (platform::writeDesktopEntry(link, productshortcuts::entryKeys(name, target, icon), &error))
+        return true;
+    diagnostic(error);
+    return false;
+}
+
+// Replaces `target` (file or folder) by `source`; false when it cannot.
+bool moveReplacing(const QString &source, const QString &target)
+{
+    const QFileInfo existing(target);
+    if (existing.isDir() && !existing.isSymLink()) {
+        if (!QDir(target).removeRecursively())
+            return false;
+    } else if (existing.exists() || existing.isSymLink()) {
+        if (!QFile::remove(target))
+            return false;
+    }
+    return QDir().rename(source, target);
+}
+
+} // namespace
+
+InstallJob::InstallJob(InstallJobHost &host, InstallJobEnvironment environment)
+    : m_host(host), m_environment(std::move(environment))
+{
+}
+
+bool InstallJob::run()
+{
+    if (stopped())
+        return false;
+    const QString dir = m_host.installFolder();
+    if (!unpack(dir))
+        return false;
+    const QString exe = dir + QLatin1Char('/') + kMainProgramFile;
+    const QString uninstaller = dir + QLatin1Char('/') + kUninstallerFile;
+    const QString icon = dir + QLatin1Char('/') + kProductIconFile;
+
+    if (stopped())
+        return false;
+    recordChannel();
+    WriteUninstallValue(QStringLiteral("DisplayIcon"), exe);
+    WriteUninstallValue(QStringLiteral("InstallLocation"), dir);
+    WriteUninstallValue(QStringLiteral("UninstallString"), uninstaller);
+    WriteUninstallValue(QStringLiteral("Publisher"), QStringLiteral("Brenholt"));
+    WriteUninstallValue(QStringLiteral("DisplayVersion"), QString::fromLatin1(installation::kVersion));
+    WriteUninstallValue(QStringLiteral("DisplayName"), QStringLiteral("ZEFA"));
+    WriteUninstallValue(QStringLiteral("URLInfoAbout"), platform::serviceOrigin() + QLatin1Char('/'));
+
+    if (stopped())
+        return false;
+    installation::ReportClientInit(QStringLiteral("install"));
+
+    if (stopped())
+        return false;
+    createMenuShortcuts(exe, uninstaller, icon);
+    if (stopped())
+        return false;
+    if (m_host.isOptionSelected(InstallOption::DesktopShortcut))
+        createDesktopShortcut(exe, icon);
+
+    // A per-user install needs no privilege, and Quick Launch and pinning
+    // have no counterpart here: on to the data folder.
+    if (stopped())
+        return false;
+    moveDataFolder(dir);
+
+    if (stopped())
+        return false;
+    m_host.setFinishText(QStringLiteral("安装完成"));
+    if (stopped())
+        return false;
+    if (m_host.isOptionSelected(InstallOption::StartProgram) && !m_environment.startProgram(exe))
+        diagnostic(QStringLiteral("cannot start %1").arg(exe));
+    m_host.markFinished(true);
+    return true;
+}
+
+bool InstallJob::unpack(const QString &dir)
+{
+    // A folder the job makes is the job's to take away again when the
+    // unpacking fails; an existing one (an earlier installation) stays.
+    const bool existed = QFileInfo::exists(dir) || QFileInfo(dir).isSymLink();
+    QString error;
+    if (!dir.isEmpty() && m_environment.extractPayload(dir, m_stop, &error))
+        return true;
+    if (!existed && !dir.isEmpty())
+        QDir(dir).removeRecursively();
+    if (stopped())
+        return false;
+    diagnostic(QStringLiteral("cannot unpack into \"%1\": %2").arg(dir, error));
+    m_host.showTip(QString::fromUtf8(kUnpackFailedTip));
+    m_host.setFinishText(QStringLiteral("安装失败"));
+    m_host.markFinished(false);
+    return false;
+}
+
+void InstallJob::recordChannel()
+{
+    QString recorded;
+    if (CRegistryHelper(CRegistryHelper::kInstallerStringBuffer)
+            .ReadString(kUninstallKeyPath, QStringLiteral("channel"), recorded))
+        return;
+    if (const auto channel = channelFromInstallerName(m_environment.installerFile))
+        CRegistryHelper(CRegistryHelper::kInstallerStringBuffer)
+            .WriteString(kUninstallKeyPath, QStringLiteral("channel"), *channel);
+}
+
+void InstallJob::WriteUninstallValue(const QString &name, const QString &text)
+{
+    // A value the store refuses is reported on standard error by the store;
+    // the installation goes on.
+    CRegistryHelper(CRegistryHelper::kInstallerStringBuffer).WriteString(kUninstallKeyPath, name, text);
+}
+
+void InstallJob::createMenuShortcuts(const QString &exe, const QString &uninstaller, const QString &icon)
+{
+    if (!CreateShortcut(productshortcuts::menuEntry(), QStringLiteral("Morvik"), exe, icon))
+        m_host.showTip(QString::fromUtf8(kMenuShortcutTip));
+    if (stopped())
+        return;
+    if (!CreateShortcut(productshortcuts::uninstallMenuEntry(), QStringLiteral("卸载Morvik"), uninstaller, icon))
+        m_host.showTip(QString::fromUtf8(kMenuShortcutTip));
+}
+
+void InstallJob::createDesktopShortcut(const QString &exe, const QString &icon)
+{
+    // No desktop folder, no desktop: the job does not make one.
+    const QString folder = productshortcuts::desktopFolder();
+    const QString link = productshortcuts::desktopEntry();
+    const bool made = !folder.isEmpty() && QFileInfo(folder).isDir()
+                   && CreateShortcut(link, QStringLiteral("Morvik"), exe, icon);
+    if (!made) {
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+            diagnostic(QStringLiteral("no desktop folder \"%1\"").arg(folder));
+        m_host.showTip(QString::fromUtf8(kDesktopShortcutTip));
+        return;
+    }
+    // Desktops launch only entries marked executable.
+    QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser
+                                    | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+void InstallJob::moveDataFolder(const QString &dir)
+{
+    const QString source = dir + QStringLiteral("/ZEFA");
+    const QString target = platform::appDataDir();
+    if (!QFileInfo(source).isDir() || QFileInfo(source).isSymLink() || target.isEmpty())
+        return;
+    if (!QDir().mkpath(target)) {
+        diagnostic(QStringLiteral("cannot create \"%1\"").arg(target));
+        return;
+    }
+    const QDir from(source);
+    const QStringList entries =
+        from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (!moveReplacing(from.filePath(entry), target + QLatin1Char('/') + entry))
+            diagnostic(QStringLiteral("cannot move \"%1\" to \"%2\"").arg(from.filePath(entry), target));
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The install job: what the installer does once the user has confirmed the
+// folder. In order:
+//  1. unpack the payload into the install folder (on failure: a tip, the
+//     finish button reads "安装失败" and closes the wizard, nothing else
+//     happens, and a folder the job made is removed again);
+//  2. record the distribution channel (only when none is recorded yet) and
+//     the Uninstall entry: DisplayIcon, InstallLocation, UninstallString,
+//     Publisher, DisplayVersion, DisplayName, URLInfoAbout;
+//  3. report the installation to the vendor's service;
+//  4. write the menu entries "Morvik" and "卸载Morvik", and "Morvik" on the
+//     desktop when that option is ticked (a tip for each that fails);
+//  5. move a data folder "ZEFA" inside the install folder, if the payload has
+//     one, into the application-data folder;
+//  6. show "安装完成" on the finish button, start the main program when its
+//     option is ticked at that moment, and let the finish button close the
+//     wizard.
+// Store writes and the report never stop the job. The quick-launch option
+// has no counterpart on this platform: it is not asked.
+//
+// The job never touches widgets: it asks the wizard through InstallJobHost
+// when it reaches each step, on its own thread. requestStop (any thread)
+// makes it stop before its next step; it then reports nothing more.
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+enum class InstallOption { DesktopShortcut, StartProgram };
+
+// What the job needs of the wizard. Every call comes from the job's thread
+// and returns when the wizard has handled it.
+class InstallJobHost
+{
+public:
+    virtual ~InstallJobHost() = default;
+    // The install folder as the folder field shows it.
+    virtual QString installFolder() = 0;
+    // Whether an option is ticked now.
+    virtual bool isOptionSelected(InstallOption option) = 0;
+    // Shows a tip in the installer's message box; returns once it is
+    // dismissed, or at once when another box is open.
+    virtual void showTip(const QString &text) = 0;
+    // The finish button's text.
+    virtual void setFinishText(const QString &text) = 0;
+    // From now on the finish button closes the wizard; `installed` tells
+    // whether the product was installed (the button turns green).
+    virtual void markFinished(bool installed) = 0;
+};
+
+// What the job needs of the system; the installer's own comes from
+// InstallerEnvironment, tests make theirs.
+struct InstallJobEnvironment
+{
+    // Unpacks the payload into `folder`, creating it when missing, checking
+    // `stop` as it goes. False, with the reason in `error`, when it could not.
+    std::function<bool(const QString &folder, const std::atomic<bool> &stop, QString *error)> extractPayload;
+    // The installer's own file; its name may carry the channel.
+    QString installerFile;
+    // Starts a program on its own, without waiting for it.
+    std::function<bool(const QString &program)> startProgram;
+};
+
+class InstallJob
+{
+public:
+    InstallJob(InstallJobHost &host, InstallJobEnvironment environment);
+
+    // Runs the job on the calling thread. True when the product was
+    // installed; false after a failed unpacking or a stop.
+    bool run();
+
+    // Makes a running job stop before its next step.
+    void requestStop() { m_stop = true; }
+
+private:
+    bool stopped() const { return m_stop; }
+    bool unpack(const QString &dir);
+    void recordChannel();
+    void WriteUninstallValue(const QString &name, const QString &text);
+    void createMenuShortcuts(const QString &exe, const QString &uninstaller, const QString &icon);
+    void createDesktopShortcut(const QString &exe, const QString &icon);
+    void moveDataFolder(const QString &dir);
+
+    InstallJobHost &m_host;
+    InstallJobEnvironment m_environment;
+    std::atomic<bool> m_stop{false};
+};

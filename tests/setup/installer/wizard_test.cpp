@@ -1,0 +1,375 @@
+// The installer's wizard on the offscreen platform: the checks at start, the
+// pages and their refusals, the progress timer and the exit question. The
+// install job runs on a payload the harness fakes; its own tests are in
+// installjob_test.cpp.
+#include "installerboxscript.h"
+#include "wizardharness.h"
+
+#include "setup/installer/cinstallationframewnd.h"
+#include "setup/installer/installerresources.h"
+
+#include "setup/kit/cbuttonui.h"
+#include "setup/kit/ceditui.h"
+#include "setup/kit/coptionui.h"
+#include "setup/kit/cprogressui.h"
+
+#include "support/chooserscript.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+const QString kOlder = QStringLiteral("您使用的安装包版本过旧，是否继续安装？");
+const QString kSame = QStringLiteral("您使用的安装包跟本地版本相同，是否需要继续安装？");
+const QString kMainRunning = QStringLiteral("检测到Morvik正在运行，安装将关闭Morvik，是否继续？");
+const QString kUpdaterRunning = QStringLiteral("检测到Morvik正在升级，安装将关闭升级程序，是否继续？");
+const QString kExit = QStringLiteral("确定要退出Morvik安装程序？");
+const QString kTerms = QStringLiteral("请选中\"我同意《Morvik用户协议》\"选项后，再进行安装！");
+
+class WizardTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitInstallerResources(); }
+    void SetUp() override { H::forgetInstallation(); }
+
+    WizardHarness h;
+    using H = WizardHarness;
+};
+
+TEST_F(WizardTest, AFreshMachineStartsPlainlyOnTheAgreement)
+{
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    EXPECT_FALSE(w.IsClosed());
+    EXPECT_EQ(H::currentPage(w), 0);
+    EXPECT_EQ(H::text(w, "quicksetupbtn"), QStringLiteral("接受"));
+    EXPECT_EQ(H::text(w, "setup_path"), H::defaultFolder());
+    EXPECT_EQ(H::text(w, "over"), QStringLiteral("安装中..."));
+    EXPECT_TRUE(h.processes.folders.isEmpty()) << "no installation: no running programs are looked for";
+    EXPECT_EQ(w.GetWidget()->size(), QSize(680, 500));
+    EXPECT_EQ(w.GetWidget()->windowTitle(), QStringLiteral("Morvik安装向导"));
+}
+
+// Every way an existing installation can meet the wizard at start.
+TEST_F(WizardTest, AnExistingInstallationIsComparedAndItsProgramsOffered)
+{
+    const QString installed = QStringLiteral("/home/u/Apps/ZEFA");
+    struct Row
+    {
+        const char *name;
+        std::optional<QString> version;
+        std::optional<QString> location;
+        QStringList running;
+        std::vector<InstallerBoxScript::Step> boxes;
+        bool closes;
+        const char *button;
+        QString folder;
+        QStringList killed;
+    };
+    const Row rows[] = {
+        {"older installed", QStringLiteral("1.0.0"), installed, {}, {}, false, "一键升级", installed, {}},
+        {"no DisplayVersion", std::nullopt, installed, {}, {}, false, "一键升级", installed, {}},
+        {"2.3.1 is older", QStringLiteral("2.3.1"), installed, {}, {}, false, "一键升级", installed, {}},
+        {"same, go on", QStringLiteral("2.3.2"), installed, {}, {{kSame, 4, true, 1}}, false, "覆盖安装", installed, {}},
+        {"same, cancel", QStringLiteral("2.3.2"), installed, {}, {{kSame, 4, true, 2}}, true, "覆盖安装", installed, {}},
+        {"same, closed", QStringLiteral("2.3.2"), installed, {}, {{kSame, 4, true, 0}}, true, "覆盖安装", installed, {}},
+        {"2.3.2.0 is the same", QStringLiteral("2.3.2.0"), installed, {}, {{kSame, 4, true, 1}}, false, "覆盖安装",
+         installed, {}},
+        {"2.3.10 is newer", QStringLiteral("2.3.10"), installed, {}, {{kOlder, 4, true, 1}}, false, "覆盖安装",
+         installed, {}},
+        {"2.4 is newer, cancel", QStringLiteral("2.4"), installed, {}, {{kOlder, 4, true, 2}}, true, "覆盖安装",
+         installed, {}},
+        {"no InstallLocation empties the folder", QStringLiteral("1.0.0"), std::nullopt, {}, {}, false, "一键升级",
+         QString(), {}},
+        {"main program running, end it", QStringLiteral("1.0.0"), installed, {QStringLiteral("ZEFA")},
+         {{kMainRunning, 3, false, 1}}, false, "一键升级", installed, {QStringLiteral("ZEFA")}},
+        {"main program running, closed box", QStringLiteral("1.0.0"), installed, {QStringLiteral("ZEFA")},
+         {{kMainRunning, 3, false, 0}}, true, "一键升级", H::defaultFolder(), {}},
+        // Declining does not stop the version comparison: its question comes too.
+        {"updater running, declined, same version", QStringLiteral("2.3.2"), installed, {QStringLiteral("update")},
+         {{kUpdaterRunning, 3, false, 0}, {kSame, 4, true, 1}}, true, "覆盖安装", H::defaultFolder(), {}},
+        {"both running, both ended", QStringLiteral("2.3.10"), installed,
+         {QStringLiteral("update"), QStringLiteral("ZEFA")},
+         {{kMainRunning, 3, false, 1}, {kUpdaterRunning, 3, false, 1}, {kOlder, 4, true, 1}}, false, "覆盖安装",
+         installed, {QStringLiteral("ZEFA"), QStringLiteral("update")}},
+        {"main declined: the updater is not asked about", QStringLiteral("1.0.0"), installed,
+         {QStringLiteral("ZEFA"), QStringLiteral("update")}, {{kMainRunning, 3, false, 0}}, true, "一键升级",
+         H::defaultFolder(), {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        H::forgetInstallation();
+        H::recordInstallation(row.version, row.location);
+        WizardHarness harness;
+        harness.processes.running = row.running;
+        InstallerBoxScript boxes(row.boxes);
+        CInstallationFrameWnd w(harness.environment());
+        H::create(w);
+        EXPECT_EQ(w.IsClosed(), row.closes);
+        if (row.closes) {
+            EXPECT_EQ(w.GetCloseCode(), 1);
+        }
+        EXPECT_EQ(H::text(w, "quicksetupbtn"), QString::fromUtf8(row.button));
+        EXPECT_EQ(H::text(w, "setup_path"), row.folder);
+        EXPECT_EQ(harness.processes.killed, row.killed);
+        EXPECT_EQ(harness.processes.folders, QStringList{row.location.value_or(QString())})
+            << "running programs are looked for in the recorded folder";
+    }
+}
+
+TEST_F(WizardTest, TheRecordedFolderIsReadWhole)
+{
+    // Longer than the 129 characters a fixed buffer would keep.
+    const QString deep = QStringLiteral("/home/u/") + QString(160, QLatin1Char('d')) + QStringLiteral("/ZEFA");
+    H::recordInstallation(QStringLiteral("1.0.0"), deep);
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    EXPECT_EQ(H::text(w, "setup_path"), deep);
+}
+
+TEST_F(WizardTest, TheTermsMustBeTickedToGoOn)
+{
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    auto *terms = static_cast<COptionUI *>(H::control(w, "checkbox_terms"));
+    EXPECT_TRUE(terms->IsSelected());
+    H::click(terms);
+    EXPECT_FALSE(terms->IsSelected());
+    {
+        InstallerBoxScript boxes({{kTerms, 3, false, 1}});
+        H::click(H::control(w, "quicksetupbtn"));
+    }
+    EXPECT_EQ(H::currentPage(w), 0);
+    H::click(terms);
+    H::click(H::control(w, "quicksetupbtn"));
+    EXPECT_EQ(H::currentPage(w), 1);
+    H::click(H::control(w, "cancelbtn"));
+    EXPECT_EQ(H::currentPage(w), 0) << "返回 goes back to the agreement";
+}
+
+TEST_F(WizardTest, TheChosenFolderGetsAZefaFolderAndAtMost150Characters)
+{
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    H::click(H::control(w, "quicksetupbtn"));
+    const QString caption = QStringLiteral("选择程序安装目录");
+    const auto kind = platform::ChooserRequest::ExistingDirectory;
+    // 145 + "/ZEFA" = 150 characters: accepted; one more is refused.
+    const QString fits = QStringLiteral("/") + QString(144, QLatin1Char('f'));
+    const QString tooLong = fits + QLatin1Char('g');
+    const struct
+    {
+        const char *name;
+        QString chosen;
+        QString expected;
+        bool refused;
+    } rows[] = {
+        {"a folder", QStringLiteral("/home/u/Apps"), QStringLiteral("/home/u/Apps/ZEFA"), false},
+        {"the root", QStringLiteral("/"), QStringLiteral("/ZEFA"), false},
+        {"cancelled keeps the folder", QString(), QStringLiteral("/ZEFA"), false},
+        {"150 characters", fits, fits + QStringLiteral("/ZEFA"), false},
+        {"151 characters", tooLong, fits + QStringLiteral("/ZEFA"), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ChooserScript chooser({{kind, caption, row.chosen}});
+        std::vector<InstallerBoxScript::Step> tips;
+        if (row.refused)
+            tips.push_back({QStringLiteral("安装目录过长，请重新选择后再试！"), 3, false, 1});
+        InstallerBoxScript boxes(tips);
+        H::click(H::control(w, "changePathbtn"));
+        EXPECT_EQ(H::text(w, "setup_path"), row.expected);
+        EXPECT_EQ(chooser.shown().size(), 1u);
+    }
+}
+
+TEST_F(WizardTest, TheFolderAndItsFreeSpaceAreCheckedBeforeTheInstall)
+{
+    const quint64 mib = quint64(1) << 20;
+    const struct
+    {
+        const char *name;
+        bool emptyFolder;
+        std::optional<quint64> freeBytes;
+        const char *refusal; // nullptr: the install starts
+    } rows[] = {
+        {"empty folder", true, 100 * mib, "安装路径不能为空！"},
+        {"query fails", false, std::nullopt, "安装路径的磁盘空间检查出错！"},
+        {"17 MiB and some KiB", false, 18 * mib - 1, "安装路径的磁盘空间不足！"},
+        {"18 MiB exactly", false, 18 * mib, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        H::forgetInstallation();
+        WizardHarness harness;
+        harness.freeBytes = row.freeBytes;
+        if (row.emptyFolder)
+            H::recordInstallation(QStringLiteral("1.0.0"), std::nullopt);
+        CInstallationFrameWnd w(harness.environment());
+        H::create(w);
+        H::click(H::control(w, "quicksetupbtn"));
+        {
+            std::vector<InstallerBoxScript::Step> boxes;
+            if (row.refusal)
+                boxes.push_back({QString::fromUtf8(row.refusal), 3, false, 1});
+            InstallerBoxScript script(boxes);
+            H::click(H::control(w, "setupbtn"));
+        }
+        EXPECT_EQ(H::currentPage(w), row.refusal ? 1 : 2);
+        EXPECT_EQ(w.isInstallRunning() || w.isInstallFinished(), row.refusal == nullptr);
+        if (!row.emptyFolder) {
+            EXPECT_EQ(harness.freeSpaceAsked, QStringList{H::defaultFolder()});
+        }
+        // The job on the harness's payload ends by itself.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isInstallRunning(); }, 10000));
+    }
+}
+
+TEST_F(WizardTest, TheProgressPageFollowsTheTimerAloneAndGivesWayToTheFinishPage)
+{
+    // The job takes its time: the pages must not wait for it.
+    std::atomic<bool> release{false};
+    h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+        while (!release && !stop)
+            QThread::msleep(5);
+        *error = QStringLiteral("held");
+        return false;
+    };
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    H::click(H::control(w, "quicksetupbtn"));
+    H::click(H::control(w, "setupbtn"));
+    ASSERT_EQ(H::currentPage(w), 2);
+    auto *bar = static_cast<CProgressUI *>(H::control(w, "progress_bar"));
+    EXPECT_EQ(H::text(w, "progress_text"), QString());
+    // The real timer's first tick, a second after the click.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->GetValue() == 10; }, 5000));
+    EXPECT_EQ(H::text(w, "progress_text"), QStringLiteral("安装进度:10%"));
+    w.KillTimer(CInstallationFrameWnd::IDT_INSTALL_PROGRESS); // the test ticks from here on
+    for (int percent = 20; percent <= 100; percent += 10) {
+        w.PostMessage(WM_TIMER, CInstallationFrameWnd::IDT_INSTALL_PROGRESS, 0);
+        H::settle();
+        EXPECT_EQ(bar->GetValue(), percent);
+        EXPECT_EQ(H::text(w, "progress_text"), QStringLiteral("安装进度:%1%").arg(percent));
+        EXPECT_EQ(H::currentPage(w), 2);
+    }
+    w.PostMessage(WM_TIMER, CInstallationFrameWnd::IDT_INSTALL_PROGRESS, 0);
+    H::settle();
+    EXPECT_EQ(H::currentPage(w), 3) << "the 11th tick shows the finish page";
+    EXPECT_EQ(H::text(w, "over"), QStringLiteral("安装中..."));
+    EXPECT_TRUE(w.isInstallRunning());
+
+    // The finish button does nothing while the job runs.
+    H::click(H::control(w, "over"));
+    EXPECT_FALSE(w.IsClosed());
+    // Then the job fails: its tip, and the finish button closes the wizard.
+    {
+        InstallerBoxScript tip({{QStringLiteral("安装文件解压失败，请检查安装目录和磁盘空间后重试！"), 3, false, 1}});
+        release = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isInstallRunning(); }, 5000));
+    }
+    EXPECT_TRUE(w.isInstallFinished());
+    EXPECT_EQ(H::text(w, "over"), QStringLiteral("安装失败"));
+    EXPECT_EQ(static_cast<CButtonUI *>(H::control(w, "over"))->GetBkColor(), 0xFFFB8F61u) << "not green";
+    H::click(H::control(w, "over"));
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_EQ(w.GetCloseCode(), 1);
+    EXPECT_TRUE(h.started.isEmpty());
+}
+
+// The exit question from every place that asks it, with every answer.
+TEST_F(WizardTest, EveryWayOutAsksFirst)
+{
+    struct Way
+    {
+        const char *name;
+        int page;
+        std::function<void(CInstallationFrameWnd &)> leave;
+    };
+    const Way ways[] = {
+        {"close_btn on the agreement", 0, [](CInstallationFrameWnd &w) { H::click(H::control(w, "close_btn", 0)); }},
+        {"取消 on the agreement", 0, [](CInstallationFrameWnd &w) { H::click(H::control(w, "quickexitbtn")); }},
+        {"close_btn on the folder page", 1,
+         [](CInstallationFrameWnd &w) { H::click(H::control(w, "close_btn", 1)); }},
+        {"close_btn on the progress page", 2,
+         [](CInstallationFrameWnd &w) { H::click(H::control(w, "close_btn", 2)); }},
+        {"close_btn on the finish page", 3,
+         [](CInstallationFrameWnd &w) { H::click(H::control(w, "close_btn", 3)); }},
+        {"the window manager's close", 0,
+         [](CInstallationFrameWnd &w) {
+             w.GetWidget()->close();
+             H::settle();
+         }},
+        {"the window manager's close while minimised", 1,
+         [](CInstallationFrameWnd &w) {
+             H::click(H::control(w, "min_btn", 1));
+             EXPECT_TRUE(w.IsMinimized());
+             w.GetWidget()->close();
+             H::settle();
+             EXPECT_FALSE(w.IsMinimized()) << "restored before the question";
+         }},
+    };
+    for (const Way &way : ways) {
+        for (const int answer : {2, 0, 1}) {
+            SCOPED_TRACE(std::string(way.name) + ", answer " + std::to_string(answer));
+            H::forgetInstallation(); // an earlier round's job recorded its install
+            WizardHarness harness;
+            CInstallationFrameWnd w(harness.environment());
+            H::create(w);
+            if (way.page >= 1)
+                H::click(H::control(w, "quicksetupbtn"));
+            if (way.page >= 2)
+                H::click(H::control(w, "setupbtn"));
+            if (way.page >= 3) {
+                w.KillTimer(CInstallationFrameWnd::IDT_INSTALL_PROGRESS);
+                for (int tick = 0; tick < 11; ++tick)
+                    w.PostMessage(WM_TIMER, CInstallationFrameWnd::IDT_INSTALL_PROGRESS, 0);
+                H::settle();
+            }
+            ASSERT_EQ(H::currentPage(w), way.page);
+            {
+                InstallerBoxScript boxes({{kExit, 4, true, answer}});
+                way.leave(w);
+            }
+            H::settle();
+            EXPECT_EQ(w.IsClosed(), answer == 1);
+            if (answer == 1) {
+                EXPECT_EQ(w.GetCloseCode(), 1);
+            }
+        }
+    }
+}
+
+TEST_F(WizardTest, ClosingDuringTheInstallStopsTheJobAndWaitsForIt)
+{
+    std::atomic<bool> sawStop{false};
+    h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+        while (!stop)
+            QThread::msleep(5);
+        sawStop = true;
+        *error = QStringLiteral("cancelled");
+        return false;
+    };
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    H::click(H::control(w, "quicksetupbtn"));
+    H::click(H::control(w, "setupbtn"));
+    ASSERT_TRUE(w.isInstallRunning());
+    {
+        InstallerBoxScript boxes({{kExit, 4, true, 1}});
+        H::click(H::control(w, "close_btn", 2));
+    }
+    EXPECT_TRUE(w.IsClosed());
+    EXPECT_TRUE(sawStop);
+    EXPECT_FALSE(w.isInstallRunning()) << "the close waited for the job";
+    EXPECT_FALSE(w.isInstallFinished()) << "a stopped job reports nothing, not even its failure";
+    EXPECT_TRUE(H::storedValue(QStringLiteral("InstallLocation")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// What the image generator's drawings share: the product's palette, a
+// transparent canvas, a painter with smoothing on, the CJK font and a saver
+// that counts failures (the generator exits non-zero after any).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+namespace imagegen {
+
+// The product's palette.
+inline const QColor kOrange(0xFF, 0x7E, 0x55);      // confirm buttons, ticked boxes
+inline const QColor kOrangeLight(0xFA, 0x90, 0x62); // title strips
+inline const QColor kAccent(0xFF, 0x73, 0x16);      // orange captions
+inline const QColor kFieldText(255, 123, 84);       // folder fields, folder icon
+inline const QColor kBorder(0xBB, 0xBB, 0xBB);
+inline const QColor kGreyText(0x6F, 0x6F, 0x6F);
+
+QImage canvas(int w, int h, const QColor &fill = Qt::transparent);
+
+// Writes `img`, creating the folder; a failure is reported on standard error
+// and counted in failures().
+void save(const QImage &img, const QString &path, const char *format = "PNG", int quality = -1);
+int failures();
+
+// Runs `draw` on a painter over `img` with antialiasing on.
+void paint(QImage &img, const std::function<void(QPainter &)> &draw);
+
+// The CJK face the interface images are drawn with, at a pixel size.
+QFont cjkFont(int pixelSize, bool bold);
+
+// The setup programs' skin images and the product icon (setupimages.cpp),
+// written below <root>/setup and its folders.
+void drawSetupImages(const QString &root);
+
+} // namespace imagegen
