@@ -86,6 +86,20 @@ void CRichEditUI::TextStyleChanged()
         return;
     applyTextEditStyle(m_edit, CurrentFont(), GetTextColor());
     applyTextEditStyle(m_edit->viewport(), CurrentFont(), GetTextColor());
+    // Thin bars in the text's colour over the control's own background, in
+    // place of the platform's bars, which ignore the skin's colours.
+    const QColor ink = QColor::fromRgba(GetTextColor());
+    const QString rgb = QStringLiteral("%1,%2,%3").arg(ink.red()).arg(ink.green()).arg(ink.blue());
+    const QString sheet =
+        QStringLiteral("QScrollBar { background: transparent; width: 10px; height: 10px; margin: 2px; }"
+                       "QScrollBar::handle { background: rgba(%1,90); border-radius: 3px;"
+                       " min-height: 24px; min-width: 24px; }"
+                       "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: rgba(%1,160); }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(rgb);
+    m_edit->verticalScrollBar()->setStyleSheet(sheet);
+    m_edit->horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 void CRichEditUI::SetPos(const QRect &rect)

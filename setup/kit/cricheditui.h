@@ -4,7 +4,8 @@
 // Attributes: rich ("false": the text is plain; "true": it is rich text),
 // vscrollbar and hscrollbar ("true": the bar shows when the text needs it),
 // autovscroll (the box follows the caret downwards; a Qt text box always
-// does), readonly, and those of CLabelUI for its font and text colour.
+// does), readonly, and those of CLabelUI for its font and text colour. The
+// scroll bars are thin bars drawn in the text colour.
 
 #include "setup/kit/clabelui.h"
 

@@ -1,0 +1,107 @@
+// Photographs the installer as the user sees it: the wizard's four pages and
+// its message box, with a tip and with a question, into PNG files. Run by
+// tools/screenshots.sh under Xvfb, with a throwaway home folder and store.
+//
+// Usage: zefa_installer_screenshots <output folder>
+// Nothing is installed: the pages are selected and filled in directly.
+#include "setup/installer/cinstallationframewnd.h"
+#include "setup/installer/cmessageboxframewnd.h"
+#include "setup/installer/installerresources.h"
+
+#include "setup/kit/cbuttonui.h"
+#include "setup/kit/clabelui.h"
+#include "setup/kit/cprogressui.h"
+#include "setup/kit/ctablayoutui.h"
+#include "setup/kit/ctextui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QWidget>
+
+namespace {
+
+QString g_outDir;
+int g_failures = 0;
+
+// Saves what the screen shows of `widget`, which must be shown already.
+void shoot(QWidget *widget, const QString &name)
+{
+    if (!QTest::qWaitForWindowExposed(widget)) {
+        QTextStream(stderr) << name << ": window not exposed\n";
+        ++g_failures;
+        return;
+    }
+    QTest::qWait(200);
+    const QPixmap shot = widget->screen()->grabWindow(widget->winId());
+    const QString path = g_outDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (shot.isNull() || !shot.save(path)) {
+        QTextStream(stderr) << name << ": cannot save " << path << "\n";
+        ++g_failures;
+        return;
+    }
+    QTextStream(stdout) << path << "\n";
+}
+
+void shootWizard()
+{
+    // A fresh machine: no installation recorded, so the wizard asks nothing.
+    CInstallationFrameWnd wizard(InstallerEnvironment::system());
+    wizard.Create(nullptr, QStringLiteral("Morvik安装向导"), 0x96C80000u, 0x100);
+    wizard.GetWidget()->move(40, 40);
+    auto *tabs = static_cast<CTabLayoutUI *>(wizard.FindControl(QStringLiteral("tab_page")));
+
+    shoot(wizard.GetWidget(), QStringLiteral("installer-0-agreement"));
+    tabs->SelectItem(1);
+    shoot(wizard.GetWidget(), QStringLiteral("installer-1-folder"));
+
+    tabs->SelectItem(2);
+    static_cast<CProgressUI *>(wizard.FindControl(QStringLiteral("progress_bar")))->SetValue(40);
+    wizard.FindControl(QStringLiteral("progress_text"))->SetText(QStringLiteral("安装进度:40%"));
+    shoot(wizard.GetWidget(), QStringLiteral("installer-2-progress"));
+
+    tabs->SelectItem(3);
+    shoot(wizard.GetWidget(), QStringLiteral("installer-3-finish-installing"));
+    auto *over = static_cast<CButtonUI *>(wizard.FindControl(QStringLiteral("over")));
+    over->SetText(QStringLiteral("安装完成"));
+    over->SetBkColor(0xFF33CC00u);
+    shoot(wizard.GetWidget(), QStringLiteral("installer-3-finish-done"));
+
+    // The box over the wizard, as ShowMessageBox makes it.
+    const struct
+    {
+        const char *name;
+        const char *text;
+        int font;
+        bool cancel;
+    } boxes[] = {
+        {"installer-box-question", "确定要退出Morvik安装程序？", 4, true},
+        {"installer-box-tip", "安装路径的磁盘空间不足！", 3, false},
+    };
+    for (const auto &b : boxes) {
+        CMessageBoxFrameWnd box;
+        box.Create(&wizard, QString::fromUtf8(CInstallationFrameWnd::kMessageBoxTitle), 0x96C80000u, 0x100);
+        box.m_msgCancel->SetVisible(b.cancel);
+        box.m_errrText->SetText(QString::fromUtf8(b.text));
+        box.m_errrText->SetFont(b.font);
+        shoot(box.GetWidget(), QString::fromLatin1(b.name));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: zefa_installer_screenshots <output folder>\n";
+        return 2;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_outDir);
+    InitInstallerResources();
+    shootWizard();
+    return g_failures == 0 ? 0 : 1;
+}
