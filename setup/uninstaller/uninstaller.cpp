@@ -1,0 +1,113 @@
+#include "setup/uninstaller/uninstaller.h"
+
+#include "setup/common/cregistryhelper.h"
+#include "setup/common/productshortcuts.h"
+#include "setup/common/setupconstants.h"
+
+#include "common/autostart.h"
+#include "common/constants.h"
+
+#include "platform/desktopentry.h"
+#include "platform/registrystore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString machineKey()
+{
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + kUninstallKeyPath;
+}
+
+// Both folders the same, compared as the file system resolves them.
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    const QString canonicalB = QFileInfo(b).canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty())
+        return canonicalA == canonicalB;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// `inner` is `outer` or lies below it.
+bool isWithin(const QString &inner, const QString &outer)
+{
+    const QString o = QDir::cleanPath(outer);
+    const QString i = QDir::cleanPath(inner);
+    return i == o || i.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
+}
+
+} // namespace
+
+Uninstaller::Uninstaller(const QString &installFolder)
+    : m_folder(QDir::cleanPath(QFileInfo(installFolder).absoluteFilePath()))
+{
+}
+
+bool Uninstaller::isRemovableFolder() const
+{
+    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
+        return false;
+    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    // Never the root, the home folder or a folder that holds it; and only a
+    // folder the installer made: named "ZEFA", holding the uninstaller.
+    if (folder == QLatin1String("/") || (!home.isEmpty() && isWithin(home, folder)))
+        return false;
+    return QFileInfo(folder).fileName() == QLatin1String("ZEFA")
+        && QFileInfo(folder + QLatin1Char('/') + kUninstallerFile).isFile();
+}
+
+bool Uninstaller::isRecordedInstallation() const
+{
+    QString recorded;
+    if (!CRegistryHelper(CRegistryHelper::kInstallerStringBuffer)
+             .ReadString(kUninstallKeyPath, QStringLiteral("InstallLocation"), recorded)
+        || recorded.isEmpty())
+        return true;
+    return sameFolder(recorded, m_folder);
+}
+
+void Uninstaller::endRunningPrograms(platform::Processes &processes) const
+{
+    for (const QString &program : {kMainProgramFile, kUpdaterProgramFile})
+        if (processes.IsProcessRunning(program))
+            processes.KillProcessByName(program);
+}
+
+bool Uninstaller::run(QStringList *failures) const
+{
+    QStringList problems;
+    if (!isRemovableFolder()) {
+        problems << QStringLiteral("\"%1\" is not a folder that can be removed").arg(m_folder);
+        if (failures)
+            *failures = problems;
+        return false;
+    }
+    const bool recorded = isRecordedInstallation();
+    QString error;
+    if (recorded) {
+        // The auto-start entry goes only when it starts this installation.
+        const auto runValue = platform::RegistryStore().value(autoRunRegPath, productName);
+        const QString command = runValue ? runValue->text().value_or(QString()) : QString();
+        if (!command.isEmpty() && sameFolder(QFileInfo(QDir::cleanPath(command)).path(), m_folder)
+            && !autostart::disable(&error))
+            problems << error;
+        for (const QString &entry : productshortcuts::allEntries())
+            if (!platform::removeDesktopEntry(entry, &error))
+                problems << error;
+        const QString menu = productshortcuts::menuFolder();
+        if (!menu.isEmpty())
+            QDir().rmdir(menu); // only when nothing else is in it
+    }
+    if (!QDir(m_folder).removeRecursively())
+        problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(m_folder);
+    // The options go last, and only once the folder is gone: an installation
+    // that is still partly there stays recorded.
+    if (recorded && problems.isEmpty() && !platform::RegistryStore().removeKey(machineKey(), &error))
+        problems << error;
+    if (failures)
+        *failures = problems;
+    return problems.isEmpty();
+}
