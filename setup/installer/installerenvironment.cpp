@@ -1,5 +1,6 @@
 #include "setup/installer/installerenvironment.h"
 
+#include "platform/archiveextractor.h"
 #include "platform/freespace.h"
 #include "platform/procprocesses.h"
 
@@ -18,4 +19,23 @@ InstallerEnvironment InstallerEnvironment::system()
     environment.job.installerFile = QCoreApplication::applicationFilePath();
     environment.job.startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
     return environment;
+}
+
+std::function<bool(const QString &, const std::atomic<bool> &, QString *)>
+InstallerEnvironment::payloadExtractor(const char *data, qint64 size)
+{
+    return [data, size](const QString &folder, const std::atomic<bool> &stop, QString *error) {
+        if (!data || size <= 0) {
+            *error = QStringLiteral("the program carries no payload");
+            return false;
+        }
+        platform::ArchiveExtractor::Options options;
+        options.cancel = &stop;
+        options.sync = true;
+        platform::ArchiveExtractor extractor(options);
+        if (extractor.extractData(data, size, folder))
+            return true;
+        *error = extractor.errorString();
+        return false;
+    };
 }

@@ -27,4 +27,11 @@ struct InstallerEnvironment
     // own file and detached starts; everything but the payload, which the
     // caller gives with job.extractPayload.
     static InstallerEnvironment system();
+
+    // Unpacks a payload held in memory (`data` must outlive every call; null
+    // or empty: there is none, which fails) with the archive layer's secure
+    // extraction, every file synced before it reports success, stopping when
+    // the job's stop flag is set.
+    static std::function<bool(const QString &, const std::atomic<bool> &, QString *)>
+    payloadExtractor(const char *data, qint64 size);
 };

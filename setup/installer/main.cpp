@@ -1,0 +1,48 @@
+// The installer `Installation`: one wizard window that installs the payload
+// it carries for the current user.
+#include "setup/installer/cinstallationframewnd.h"
+#include "setup/installer/installerenvironment.h"
+#include "setup/installer/installerresources.h"
+
+#include "setup/kit/windowkit.h"
+
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QResource>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // One installer at a time: a second start ends without a window. When
+    // the lock cannot be taken at all the installer runs anyway.
+    platform::SingleInstance instance(QStringLiteral("Morvik安装向导"));
+    switch (instance.tryAcquire()) {
+    case platform::SingleInstance::Status::Acquired:
+        break;
+    case platform::SingleInstance::Status::AlreadyRunning:
+        return 0;
+    case platform::SingleInstance::Status::Failed:
+        std::fprintf(stderr, "Installation: %s\n", qPrintable(instance.errorString()));
+        break;
+    }
+
+    QApplication app(argc, argv);
+    WindowKit::SetInstance(QCoreApplication::applicationFilePath());
+    InitInstallerResources();
+
+    // The payload is linked into the program uncompressed: it is unpacked
+    // straight from the program's own memory.
+    const QResource payload(QStringLiteral(":/payload/payload.7z"));
+    const bool usable = payload.isValid() && payload.compressionAlgorithm() == QResource::NoCompression;
+    InstallerEnvironment environment = InstallerEnvironment::system();
+    environment.job.extractPayload = InstallerEnvironment::payloadExtractor(
+        usable ? reinterpret_cast<const char *>(payload.data()) : nullptr, usable ? payload.size() : 0);
+
+    CInstallationFrameWnd wizard(std::move(environment));
+    wizard.Create(nullptr, QStringLiteral("Morvik安装向导"), 0x96C80000u, 0x100);
+    wizard.CenterWindow();
+    wizard.ShowModal();
+    return 0;
+}
