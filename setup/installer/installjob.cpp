@@ -8,7 +8,6 @@
 #include "setup/common/setupconstants.h"
 
 #include "platform/desktopentry.h"
-#include "platform/paths.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -41,20 +40,6 @@ bool CreateShortcut(const QString &link, const QString &name, const QString &tar
         return true;
     diagnostic(error);
     return false;
-}
-
-// Replaces `target` (file or folder) by `source`; false when it cannot.
-bool moveReplacing(const QString &source, const QString &target)
-{
-    const QFileInfo existing(target);
-    if (existing.isDir() && !existing.isSymLink()) {
-        if (!QDir(target).removeRecursively())
-            return false;
-    } else if (existing.exists() || existing.isSymLink()) {
-        if (!QFile::remove(target))
-            return false;
-    }
-    return QDir().rename(source, target);
 }
 
 } // namespace
@@ -99,10 +84,8 @@ bool InstallJob::run()
         createDesktopShortcut(exe, icon);
 
     // A per-user install needs no privilege, and Quick Launch and pinning
-    // have no counterpart here: on to the data folder.
-    if (stopped())
-        return false;
-    moveDataFolder(dir);
+    // have no counterpart here. Nor does moving a data folder "ZEFA" out of
+    // the install folder: that name is the main program's own file here.
 
     if (stopped())
         return false;
@@ -178,23 +161,4 @@ void InstallJob::createDesktopShortcut(const QString &exe, const QString &icon)
     // Desktops launch only entries marked executable.
     QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser
                                     | QFileDevice::ExeGroup | QFileDevice::ExeOther);
-}
-
-void InstallJob::moveDataFolder(const QString &dir)
-{
-    const QString source = dir + QStringLiteral("/ZEFA");
-    const QString target = platform::appDataDir();
-    if (!QFileInfo(source).isDir() || QFileInfo(source).isSymLink() || target.isEmpty())
-        return;
-    if (!QDir().mkpath(target)) {
-        diagnostic(QStringLiteral("cannot create \"%1\"").arg(target));
-        return;
-    }
-    const QDir from(source);
-    const QStringList entries =
-        from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        if (!moveReplacing(from.filePath(entry), target + QLatin1Char('/') + entry))
-            diagnostic(QStringLiteral("cannot move \"%1\" to \"%2\"").arg(from.filePath(entry), target));
-    }
 }

@@ -10,9 +10,7 @@
 //  3. report the installation to the vendor's service;
 //  4. write the menu entries "Morvik" and "卸载Morvik", and "Morvik" on the
 //     desktop when that option is ticked (a tip for each that fails);
-//  5. move a data folder "ZEFA" inside the install folder, if the payload has
-//     one, into the application-data folder;
-//  6. show "安装完成" on the finish button, start the main program when its
+//  5. show "安装完成" on the finish button, start the main program when its
 //     option is ticked at that moment, and let the finish button close the
 //     wizard.
 // Store writes and the report never stop the job. The quick-launch option
@@ -81,7 +79,6 @@ private:
     void WriteUninstallValue(const QString &name, const QString &text);
     void createMenuShortcuts(const QString &exe, const QString &uninstaller, const QString &icon);
     void createDesktopShortcut(const QString &exe, const QString &icon);
-    void moveDataFolder(const QString &dir);
 
     InstallJobHost &m_host;
     InstallJobEnvironment m_environment;

@@ -15,7 +15,7 @@ TEST(InstallationProgram, ASecondStartWhileTheInstallerRunsEndsAtOnceWithoutAWin
 
     QProcess second;
     second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(ZEFA_INSTALLATION_PROGRAM), {});
+    second.start(QStringLiteral(ZEFA_INSTALLATION_PROGRAM), QStringList());
     ASSERT_TRUE(second.waitForFinished(10000)) << "the second installer is still running";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

@@ -424,18 +424,6 @@ TEST_F(InstallJobTest, AShortcutThatCannotBeWrittenGetsItsTipAndTheJobGoesOn)
     EXPECT_FALSE(QFileInfo::exists(productshortcuts::desktopFolder())) << "the job makes no desktop";
 }
 
-TEST_F(InstallJobTest, ADataFolderInThePayloadMovesToTheApplicationData)
-{
-    auto tree = productTree();
-    tree << entry(QStringLiteral("ZEFA/"), QByteArray(), S_IFDIR | 0755)
-         << entry(QStringLiteral("ZEFA/looks.db"), "looks");
-    setPayload(payload(tree));
-    writeFile(platform::appDataDir() + QStringLiteral("/looks.db"), "old");
-    ASSERT_TRUE(run());
-    EXPECT_EQ(readFile(platform::appDataDir() + QStringLiteral("/looks.db")), QByteArray("looks"));
-    EXPECT_FALSE(QFileInfo::exists(host.folder + QStringLiteral("/ZEFA/looks.db")));
-}
-
 TEST_F(InstallJobTest, AStopBeforeTheUnpackingEndsTheJobQuietly)
 {
     InstallJob job(host, environment);
