@@ -43,31 +43,6 @@ QImage closeButton(const QColor &halo)
     return img;
 }
 
-QImage checkBox(bool ticked)
-{
-    QImage img = canvas(15, 15);
-    paint(img, [&](QPainter &p) {
-        const QRectF box(0.5, 0.5, 14, 14);
-        if (!ticked) {
-            p.setPen(QPen(kBorder, 1.0));
-            p.setBrush(Qt::white);
-            p.drawRoundedRect(box, 2, 2);
-            return;
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(kOrange);
-        p.drawRoundedRect(box, 2, 2);
-        QPainterPath tick;
-        tick.moveTo(3.5, 7.5);
-        tick.lineTo(6.3, 10.3);
-        tick.lineTo(11.5, 4.6);
-        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(tick);
-    });
-    return img;
-}
-
 QImage radioPoint(bool checked)
 {
     QImage img = canvas(12, 12);
@@ -80,35 +55,6 @@ QImage radioPoint(bool checked)
             p.setBrush(kOrange);
             p.drawEllipse(QRectF(3, 3, 6, 6));
         }
-    });
-    return img;
-}
-
-// A folder in the colour of the folder fields' text.
-QImage openFolder()
-{
-    QImage img = canvas(24, 20);
-    paint(img, [](QPainter &p) {
-        QColor back = kFieldText.lighter(135);
-        p.setPen(Qt::NoPen);
-        p.setBrush(back);
-        QPainterPath rear;
-        rear.moveTo(2, 4);
-        rear.lineTo(9, 4);
-        rear.lineTo(11, 6);
-        rear.lineTo(21, 6);
-        rear.lineTo(21, 17);
-        rear.lineTo(2, 17);
-        rear.closeSubpath();
-        p.drawPath(rear);
-        QPainterPath front;
-        front.moveTo(2, 17);
-        front.lineTo(5, 9);
-        front.lineTo(23, 9);
-        front.lineTo(20.5, 17);
-        front.closeSubpath();
-        p.setBrush(kFieldText);
-        p.drawPath(front);
     });
     return img;
 }
@@ -379,11 +325,12 @@ int main(int argc, char **argv)
     save(closeButton(Qt::transparent), box + "close_normal.png");
     save(closeButton(QColor(255, 255, 255, 60)), box + "close_hover.png");
     save(closeButton(QColor(0, 0, 0, 45)), box + "close_pressed.png");
-    save(checkBox(false), box + "check_box_normal.png");
-    save(checkBox(true), box + "check_box_normal_hot.png");
+    save(checkBoxImage(false, kBorder, Qt::white, kOrange), box + "check_box_normal.png");
+    save(checkBoxImage(true, kBorder, Qt::white, kOrange), box + "check_box_normal_hot.png");
     save(radioPoint(false), box + "check_point_normal.png");
     save(radioPoint(true), box + "check_point_normal_check.png");
-    save(openFolder(), box + "open_file.png");
+    // A folder in the colour of the folder fields' text.
+    save(folderImage(24, 20, kFieldText.lighter(135), kFieldText), box + "open_file.png");
     save(settingHeader(), box + "setting.png");
     save(closeChooseHeader(), box + "closeChoose.png");
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextStream>
 
 namespace imagegen {
@@ -50,6 +51,59 @@ QFont cjkFont(int pixelSize, bool bold)
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+QImage checkBoxImage(bool ticked, const QColor &border, const QColor &ground, const QColor &fill)
+{
+    QImage img = canvas(15, 15);
+    paint(img, [&](QPainter &p) {
+        const QRectF box(0.5, 0.5, 14, 14);
+        if (!ticked) {
+            p.setPen(QPen(border, 1.0));
+            p.setBrush(ground);
+            p.drawRoundedRect(box, 2, 2);
+            return;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(box, 2, 2);
+        QPainterPath tick;
+        tick.moveTo(3.5, 7.5);
+        tick.lineTo(6.3, 10.3);
+        tick.lineTo(11.5, 4.6);
+        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    });
+    return img;
+}
+
+QImage folderImage(int w, int h, const QColor &rear, const QColor &front)
+{
+    QImage img = canvas(w, h);
+    paint(img, [&](QPainter &p) {
+        p.scale(w / 24.0, h / 20.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(rear);
+        QPainterPath back;
+        back.moveTo(2, 4);
+        back.lineTo(9, 4);
+        back.lineTo(11, 6);
+        back.lineTo(21, 6);
+        back.lineTo(21, 17);
+        back.lineTo(2, 17);
+        back.closeSubpath();
+        p.drawPath(back);
+        QPainterPath face;
+        face.moveTo(2, 17);
+        face.lineTo(5, 9);
+        face.lineTo(23, 9);
+        face.lineTo(20.5, 17);
+        face.closeSubpath();
+        p.setBrush(front);
+        p.drawPath(face);
+    });
+    return img;
 }
 
 } // namespace imagegen

@@ -35,6 +35,14 @@ void paint(QImage &img, const std::function<void(QPainter &)> &draw);
 // The CJK face the interface images are drawn with, at a pixel size.
 QFont cjkFont(int pixelSize, bool bold);
 
+// A 15 x 15 check box: unticked a `ground` square with a `border`, ticked
+// a `fill` square with a white tick.
+QImage checkBoxImage(bool ticked, const QColor &border, const QColor &ground, const QColor &fill);
+
+// An open folder: a back in `rear` and a front in `front`, drawn into a
+// w x h image (its shape made for 24 x 20 and scaled).
+QImage folderImage(int w, int h, const QColor &rear, const QColor &front);
+
 // The setup programs' skin images and the product icon (setupimages.cpp),
 // written below <root>/setup and its folders.
 void drawSetupImages(const QString &root);

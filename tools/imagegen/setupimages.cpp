@@ -311,83 +311,24 @@ QImage finishGround()
     return img;
 }
 
-QImage checkBox(bool ticked)
+// The installer's buttons, 100 x 36: the confirm face filled orange, the
+// cancel face an orange outline over whatever lies beneath, so it fits the
+// dark pages and the white message box alike.
+QImage installerButton(bool filled)
 {
-    QImage img = canvas(15, 15);
+    QImage img = canvas(100, 36);
     paint(img, [&](QPainter &p) {
-        const QRectF box(0.5, 0.5, 14, 14);
-        if (!ticked) {
-            p.setPen(QPen(kDimGrey, 1.0));
-            p.setBrush(QColor(0x2A, 0x2A, 0x2C));
-            p.drawRoundedRect(box, 2, 2);
-            return;
+        if (filled) {
+            QLinearGradient face(0, 0, 0, 36);
+            face.setColorAt(0.0, QColor(0xFF, 0x93, 0x52));
+            face.setColorAt(1.0, QColor(0xFF, 0x73, 0x16));
+            p.setPen(Qt::NoPen);
+            p.setBrush(face);
+        } else {
+            p.setPen(QPen(kAccent, 1.0));
+            p.setBrush(Qt::NoBrush);
         }
-        p.setPen(Qt::NoPen);
-        p.setBrush(kAccent);
-        p.drawRoundedRect(box, 2, 2);
-        QPainterPath tick;
-        tick.moveTo(3.5, 7.5);
-        tick.lineTo(6.3, 10.3);
-        tick.lineTo(11.5, 4.6);
-        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(tick);
-    });
-    return img;
-}
-
-// The folder button that sits at the right end of the folder field.
-QImage folderButton()
-{
-    QImage img = canvas(22, 18);
-    paint(img, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x9A, 0x9A, 0x9A));
-        QPainterPath rear;
-        rear.moveTo(1.5, 2.5);
-        rear.lineTo(8, 2.5);
-        rear.lineTo(10, 4.5);
-        rear.lineTo(19.5, 4.5);
-        rear.lineTo(19.5, 15.5);
-        rear.lineTo(1.5, 15.5);
-        rear.closeSubpath();
-        p.drawPath(rear);
-        QPainterPath front;
-        front.moveTo(1.5, 15.5);
-        front.lineTo(4.5, 7.5);
-        front.lineTo(21.5, 7.5);
-        front.lineTo(18.8, 15.5);
-        front.closeSubpath();
-        p.setBrush(kFieldText);
-        p.drawPath(front);
-    });
-    return img;
-}
-
-// The confirm button: a filled orange face.
-QImage confirmButton()
-{
-    QImage img = canvas(100, 36);
-    paint(img, [](QPainter &p) {
-        QLinearGradient face(0, 0, 0, 36);
-        face.setColorAt(0.0, QColor(0xFF, 0x93, 0x52));
-        face.setColorAt(1.0, QColor(0xFF, 0x73, 0x16));
-        p.setPen(Qt::NoPen);
-        p.setBrush(face);
-        p.drawRoundedRect(QRectF(0, 0, 100, 36), 4, 4);
-    });
-    return img;
-}
-
-// The cancel button: an orange outline over whatever lies beneath, so it
-// fits the dark pages and the white message box alike.
-QImage cancelButton()
-{
-    QImage img = canvas(100, 36);
-    paint(img, [](QPainter &p) {
-        p.setPen(QPen(kAccent, 1.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 99, 35), 4, 4);
+        p.drawRoundedRect(filled ? QRectF(0, 0, 100, 36) : QRectF(0.5, 0.5, 99, 35), 4, 4);
     });
     return img;
 }
@@ -455,14 +396,16 @@ void drawSetupImages(const QString &root)
     save(agreementGround(), skin + "background.png");
     save(progressGround(), skin + "background_starting.png");
     save(finishGround(), skin + "background_end.png");
-    save(checkBox(false), skin + "check-nromal.png");
-    save(checkBox(true), skin + "check-select.png");
-    save(folderButton(), skin + "changePathbtn.png");
+    // Check boxes for the dark pages.
+    save(checkBoxImage(false, kDimGrey, QColor(0x2A, 0x2A, 0x2C), kAccent), skin + "check-nromal.png");
+    save(checkBoxImage(true, kDimGrey, QColor(0x2A, 0x2A, 0x2C), kAccent), skin + "check-select.png");
+    // The folder button at the right end of the folder field.
+    save(folderImage(22, 18, QColor(0x9A, 0x9A, 0x9A), kFieldText), skin + "changePathbtn.png");
     save(minimiseStrip(13), skin + "min.png");
     save(closeStrip(12), skin + "close.png");
     save(progressFill(400, 16), skin + "progress_color.png");
-    save(confirmButton(), skin + "quicksetupbtn.png");
-    save(cancelButton(), skin + "quickexitbtn.png");
+    save(installerButton(true), skin + "quicksetupbtn.png");
+    save(installerButton(false), skin + "quickexitbtn.png");
     save(messageBoxGround(), skin + "messagebox.png");
     save(productIcon(), root + "/setup/installer/payload/ZEFA.png");
 }

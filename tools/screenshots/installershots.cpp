@@ -14,36 +14,14 @@
 #include "setup/kit/ctablayoutui.h"
 #include "setup/kit/ctextui.h"
 
+#include "shots.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QScreen>
-#include <QTest>
 #include <QTextStream>
-#include <QWidget>
 
 namespace {
 
-QString g_outDir;
-int g_failures = 0;
-
-// Saves what the screen shows of `widget`, which must be shown already.
-void shoot(QWidget *widget, const QString &name)
-{
-    if (!QTest::qWaitForWindowExposed(widget)) {
-        QTextStream(stderr) << name << ": window not exposed\n";
-        ++g_failures;
-        return;
-    }
-    QTest::qWait(200);
-    const QPixmap shot = widget->screen()->grabWindow(widget->winId());
-    const QString path = g_outDir + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (shot.isNull() || !shot.save(path)) {
-        QTextStream(stderr) << name << ": cannot save " << path << "\n";
-        ++g_failures;
-        return;
-    }
-    QTextStream(stdout) << path << "\n";
-}
+using shots::shoot;
 
 void shootWizard()
 {
@@ -99,9 +77,8 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: zefa_installer_screenshots <output folder>\n";
         return 2;
     }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
+    shots::setOutputFolder(QString::fromLocal8Bit(argv[1]));
     InitInstallerResources();
     shootWizard();
-    return g_failures == 0 ? 0 : 1;
+    return shots::failures() == 0 ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "common/optionstore.h"
 #include "common/settingdialog.h"
 #include "looks/tools/sceneimages.h"
+#include "shots.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,7 +28,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTest>
 #include <QTextStream>
 #include <QWindow>
@@ -36,36 +36,8 @@
 
 namespace {
 
-QString g_outDir;
-int g_failures = 0;
-
-void savePng(const QPixmap &shot, const QString &name)
-{
-    const QString path = g_outDir + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (shot.isNull() || !shot.save(path)) {
-        QTextStream(stderr) << name << ": cannot save " << path << "\n";
-        ++g_failures;
-        return;
-    }
-    QTextStream(stdout) << path << "\n";
-}
-
-// Shows `widget` as a window of its own, lets it settle and saves what the
-// screen shows of it.
-void shoot(QWidget *widget, const QString &name, const std::function<void()> &afterShow = {})
-{
-    widget->move(40, 40);
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget)) {
-        QTextStream(stderr) << name << ": window not exposed\n";
-        ++g_failures;
-        return;
-    }
-    if (afterShow)
-        afterShow();
-    QTest::qWait(150);
-    savePng(widget->screen()->grabWindow(widget->winId()), name);
-}
+using shots::savePng;
+using shots::shoot;
 
 QPixmap thumbnail(const QColor &from, const QColor &to)
 {
@@ -222,8 +194,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: zefa_screenshots <output folder>\n";
         return 2;
     }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
+    shots::setOutputFolder(QString::fromLocal8Bit(argv[1]));
 
     shootLookButtons();
     shootAccountPopup();
@@ -231,5 +202,5 @@ int main(int argc, char **argv)
     shootSaveDialog();
     shootSettingPages();
     shootPictureLabel();
-    return g_failures == 0 ? 0 : 1;
+    return shots::failures() == 0 ? 0 : 1;
 }
