@@ -348,8 +348,10 @@ TEST_F(WizardTest, EveryWayOutAsksFirst)
 
 TEST_F(WizardTest, ClosingDuringTheInstallStopsTheJobAndWaitsForIt)
 {
+    std::atomic<bool> unpacking{false};
     std::atomic<bool> sawStop{false};
     h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+        unpacking = true;
         while (!stop)
             QThread::msleep(5);
         sawStop = true;
@@ -361,6 +363,7 @@ TEST_F(WizardTest, ClosingDuringTheInstallStopsTheJobAndWaitsForIt)
     H::click(H::control(w, "quicksetupbtn"));
     H::click(H::control(w, "setupbtn"));
     ASSERT_TRUE(w.isInstallRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unpacking.load(); }, 5000)) << "the job reaches its unpacking";
     {
         InstallerBoxScript boxes({{kExit, 4, true, 1}});
         H::click(H::control(w, "close_btn", 2));
