@@ -12,6 +12,12 @@ inline const QString kUninstallKeyPath =
 // The main program's executable name, without the platform's suffix.
 inline const QString kMainProgramName = QStringLiteral("ZEFA");
 
+// The Run key under HKEY_LOCAL_MACHINE, where the main program's auto start
+// is recorded as the value kProductName (mirrored by the autostart entry of
+// that name).
+inline const QString kAutoRunKeyPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+inline const QString kProductName = QStringLiteral("ZEFA");
+
 // Files at the top of the install folder.
 inline const QString kMainProgramFile = platform::executableName(kMainProgramName);
 inline const QString kUpdaterProgramFile = platform::executableName(QStringLiteral("update"));

@@ -4,9 +4,7 @@
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 
-#include "common/autostart.h"
-#include "common/constants.h"
-
+#include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
 #include "platform/registrystore.h"
 
@@ -15,9 +13,9 @@
 
 namespace {
 
-QString machineKey()
+QString machineKey(const QString &path)
 {
-    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + kUninstallKeyPath;
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + path;
 }
 
 // Both folders the same, compared as the file system resolves them.
@@ -88,12 +86,16 @@ bool Uninstaller::run(QStringList *failures) const
     const bool recorded = isRecordedInstallation();
     QString error;
     if (recorded) {
-        // The auto-start entry goes only when it starts this installation.
-        const auto runValue = platform::RegistryStore().value(autoRunRegPath, productName);
+        // The auto start goes only when it starts this installation: the
+        // entry first, so that the Run value stays while the entry does.
+        const QString run = machineKey(kAutoRunKeyPath);
+        const auto runValue = platform::RegistryStore().value(run, kProductName);
         const QString command = runValue ? runValue->text().value_or(QString()) : QString();
-        if (!command.isEmpty() && sameFolder(QFileInfo(QDir::cleanPath(command)).path(), m_folder)
-            && !autostart::disable(&error))
-            problems << error;
+        if (!command.isEmpty() && sameFolder(QFileInfo(QDir::cleanPath(command)).path(), m_folder)) {
+            if (!platform::removeAutostartEntry(kProductName, &error)
+                || !platform::RegistryStore().removeValue(run, kProductName, &error))
+                problems << error;
+        }
         for (const QString &entry : productshortcuts::allEntries())
             if (!platform::removeDesktopEntry(entry, &error))
                 problems << error;
@@ -105,7 +107,7 @@ bool Uninstaller::run(QStringList *failures) const
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(m_folder);
     // The options go last, and only once the folder is gone: an installation
     // that is still partly there stays recorded.
-    if (recorded && problems.isEmpty() && !platform::RegistryStore().removeKey(machineKey(), &error))
+    if (recorded && problems.isEmpty() && !platform::RegistryStore().removeKey(machineKey(kUninstallKeyPath), &error))
         problems << error;
     if (failures)
         *failures = problems;

@@ -5,8 +5,7 @@
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 
-#include "common/constants.h"
-
+#include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
 #include "platform/registrystore.h"
 
@@ -37,10 +36,11 @@ QString storedText(const QString &key, const QString &name)
     return value ? value->text().value_or(QString()) : QString();
 }
 
+const QString kRunKey = QStringLiteral("HKEY_LOCAL_MACHINE\\") + kAutoRunKeyPath;
+
 QString autostartEntry()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-         + QStringLiteral("/autostart/ZEFA.desktop");
+    return platform::autostartEntryPath(kProductName);
 }
 
 class UninstallerTest : public ::testing::Test
@@ -74,14 +74,14 @@ protected:
                   + QStringLiteral("/other.desktop"));
         writeFile(QFileInfo(autostartEntry()).path() + QStringLiteral("/other.desktop"));
         ASSERT_TRUE(store.setValue(kOtherKey, QStringLiteral("x"), platform::RegistryValue::fromString("1")));
-        ASSERT_TRUE(store.setValue(autoRunRegPath, QStringLiteral("Other"), platform::RegistryValue::fromString("o")));
+        ASSERT_TRUE(store.setValue(kRunKey, QStringLiteral("Other"), platform::RegistryValue::fromString("o")));
     }
 
     void setAutoStart(const QString &programFolder)
     {
-        ASSERT_TRUE(store.setValue(autoRunRegPath, productName,
+        ASSERT_TRUE(store.setValue(kRunKey, kProductName,
                                    platform::RegistryValue::fromString(programFolder + QStringLiteral("//ZEFA"))));
-        ASSERT_TRUE(platform::writeDesktopEntry(autostartEntry(), {{QStringLiteral("Type"), QStringLiteral("Application")}}));
+        ASSERT_TRUE(platform::writeAutostartEntry(kProductName, programFolder + QStringLiteral("/ZEFA")));
     }
 
     void expectUsersThingsKept()
@@ -94,7 +94,7 @@ protected:
                                   + QStringLiteral("/other.desktop")));
         EXPECT_TRUE(QFile::exists(QFileInfo(autostartEntry()).path() + QStringLiteral("/other.desktop")));
         EXPECT_EQ(storedText(kOtherKey, QStringLiteral("x")), QStringLiteral("1"));
-        EXPECT_EQ(storedText(autoRunRegPath, QStringLiteral("Other")), QStringLiteral("o"));
+        EXPECT_EQ(storedText(kRunKey, QStringLiteral("Other")), QStringLiteral("o"));
     }
 };
 
@@ -109,7 +109,7 @@ TEST_F(UninstallerTest, TheRecordedInstallationGoesWhole)
         EXPECT_FALSE(QFileInfo::exists(entry)) << entry.toStdString();
     EXPECT_FALSE(QFileInfo::exists(productshortcuts::menuFolder())) << "the emptied menu folder goes too";
     EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
-    EXPECT_FALSE(store.value(autoRunRegPath, productName).has_value());
+    EXPECT_FALSE(store.value(kRunKey, kProductName).has_value());
     EXPECT_FALSE(store.keyExists(kUninstallKey)) << "every option of the product goes with its key";
     expectUsersThingsKept();
 }
@@ -136,7 +136,7 @@ TEST_F(UninstallerTest, AnAutoStartOfAnotherFolderStays)
     setAutoStart(home + QStringLiteral("/Apps/ZEFA"));
     EXPECT_TRUE(Uninstaller(folder).run());
     EXPECT_TRUE(QFileInfo::exists(autostartEntry()));
-    EXPECT_EQ(storedText(autoRunRegPath, productName), home + QStringLiteral("/Apps/ZEFA//ZEFA"));
+    EXPECT_EQ(storedText(kRunKey, kProductName), home + QStringLiteral("/Apps/ZEFA//ZEFA"));
     EXPECT_FALSE(store.keyExists(kUninstallKey));
 }
 
