@@ -10,9 +10,9 @@
 #include "setup/common/setupconstants.h"
 #include "setup/updater/cupdateframewnd.h"
 
+#include "../screenshots/shots.h"
+
 #include <QApplication>
-#include <QScreen>
-#include <QTest>
 #include <QTextStream>
 #include <QWidget>
 
@@ -21,24 +21,6 @@ static void initUpdaterSkin()
     Q_INIT_RESOURCE(zefa_updater_skin_110);
 }
 
-namespace {
-
-int g_failures = 0;
-
-void shoot(QWidget *window, const QString &path)
-{
-    QTest::qWait(150);
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-    if (shot.isNull() || !shot.save(path)) {
-        QTextStream(stderr) << "cannot save " << path << "\n";
-        ++g_failures;
-        return;
-    }
-    QTextStream(stdout) << path << "\n";
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -46,7 +28,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: zefa_updater_screenshots <output folder>\n";
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/updater-");
+    shots::setOutputFolder(QString::fromLocal8Bit(argv[1]));
     initUpdaterSkin();
     qputenv("ZEFA_SERVICE_ORIGIN", "http://127.0.0.1:1");
     CRegistryHelper().WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), QStringLiteral("2.3.2"));
@@ -55,17 +37,13 @@ int main(int argc, char **argv)
     window.Create(nullptr, QStringLiteral("Morvik升级程序"), 0x96C80000u, 0x100);
     window.CenterWindow();
     QWidget *widget = window.GetWidget();
-    if (!QTest::qWaitForWindowExposed(widget)) {
-        QTextStream(stderr) << "the window was not shown\n";
-        return 1;
-    }
-    shoot(widget, out + "idle.png");
+    shots::shoot(widget, QStringLiteral("updater-idle"));
     window.OnDownloadProgress(42);
-    shoot(widget, out + "downloading.png");
+    shots::shoot(widget, QStringLiteral("updater-downloading"));
     window.OnDownloadProgress(100);
     window.OnUpdateFinished(UpdateResult::DownloadFailed);
-    shoot(widget, out + "failed.png");
+    shots::shoot(widget, QStringLiteral("updater-failed"));
     window.OnUpdateFinished(UpdateResult::MainProgramRunning);
-    shoot(widget, out + "main-program-running.png");
-    return g_failures == 0 ? 0 : 1;
+    shots::shoot(widget, QStringLiteral("updater-main-program-running"));
+    return shots::failures() == 0 ? 0 : 1;
 }
