@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
+#include <QtMath>
 
 namespace imagegen {
 
@@ -102,6 +104,30 @@ QImage folderImage(int w, int h, const QColor &rear, const QColor &front)
         face.closeSubpath();
         p.setBrush(front);
         p.drawPath(face);
+    });
+    return img;
+}
+
+QImage productIcon(int size)
+{
+    QImage img = canvas(size, size);
+    paint(img, [size](QPainter &p) {
+        p.scale(size / 256.0, size / 256.0);
+        QLinearGradient tile(0, 0, 256, 256);
+        tile.setColorAt(0.0, QColor(0xFF, 0xA2, 0x6A));
+        tile.setColorAt(1.0, QColor(0xF0, 0x5A, 0x10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(tile);
+        p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
+        const QPointF c(128, 132);
+        const QColor discs[] = {QColor(255, 255, 255, 235), QColor(255, 236, 200, 190), QColor(255, 214, 170, 160)};
+        for (int i = 0; i < 3; ++i) {
+            const qreal a = (i * 120 - 90) * M_PI / 180.0;
+            p.setBrush(discs[i]);
+            p.drawEllipse(QPointF(c.x() + 30 * qCos(a), c.y() + 30 * qSin(a)), 46, 46);
+        }
+        p.setBrush(QColor(0xF0, 0x6A, 0x20));
+        p.drawEllipse(c, 16, 16);
     });
     return img;
 }

@@ -43,8 +43,16 @@ QImage checkBoxImage(bool ticked, const QColor &border, const QColor &ground, co
 // w x h image (its shape made for 24 x 20 and scaled).
 QImage folderImage(int w, int h, const QColor &rear, const QColor &front);
 
+// The product icon, an orange tile with three overlapping colour discs,
+// drawn for 256 x 256 and scaled to size x size.
+QImage productIcon(int size);
+
 // The setup programs' skin images and the product icon (setupimages.cpp),
 // written below <root>/setup and its folders.
 void drawSetupImages(const QString &root);
+
+// The main window's logo, application icon and title-bar icons
+// (windowimages.cpp), written below <root>/app/resources.
+void drawWindowImages(const QString &root);
 
 } // namespace imagegen

@@ -356,30 +356,6 @@ QImage messageBoxGround()
     return img;
 }
 
-// The product icon: an orange tile with three overlapping colour discs.
-QImage productIcon()
-{
-    QImage img = canvas(256, 256);
-    paint(img, [](QPainter &p) {
-        QLinearGradient tile(0, 0, 256, 256);
-        tile.setColorAt(0.0, QColor(0xFF, 0xA2, 0x6A));
-        tile.setColorAt(1.0, QColor(0xF0, 0x5A, 0x10));
-        p.setPen(Qt::NoPen);
-        p.setBrush(tile);
-        p.drawRoundedRect(QRectF(8, 8, 240, 240), 52, 52);
-        const QPointF c(128, 132);
-        const QColor discs[] = {QColor(255, 255, 255, 235), QColor(255, 236, 200, 190), QColor(255, 214, 170, 160)};
-        for (int i = 0; i < 3; ++i) {
-            const qreal a = (i * 120 - 90) * M_PI / 180.0;
-            p.setBrush(discs[i]);
-            p.drawEllipse(QPointF(c.x() + 30 * qCos(a), c.y() + 30 * qSin(a)), 46, 46);
-        }
-        p.setBrush(QColor(0xF0, 0x6A, 0x20));
-        p.drawEllipse(c, 16, 16);
-    });
-    return img;
-}
-
 } // namespace
 
 void drawSetupImages(const QString &root)
@@ -407,7 +383,7 @@ void drawSetupImages(const QString &root)
     save(installerButton(true), skin + "quicksetupbtn.png");
     save(installerButton(false), skin + "quickexitbtn.png");
     save(messageBoxGround(), skin + "messagebox.png");
-    save(productIcon(), root + "/setup/installer/payload/ZEFA.png");
+    save(productIcon(256), root + "/setup/installer/payload/ZEFA.png");
 }
 
 } // namespace imagegen

@@ -1,0 +1,51 @@
+#include "ravqt.h"
+
+#include "app/widgets/mymousepresslabel.h"
+#include "app/window/windowsize.h"
+
+#include <QPushButton>
+#include <QWebChannel>
+
+RAVQT::RAVQT(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setWindowFlags(Qt::FramelessWindowHint);
+    ui.setupUi(this);
+
+    createTrayIcon();
+    initWebPages();
+    createTitleBar();
+    connectButtons();
+
+    setMaximumSize(largeWindowSize);
+    setMinimumSize(smallWindowSize);
+    clickedMaxBtn();
+
+    ui.titleframe->setStyleSheet(QStringLiteral("QFrame{ background-color:#494949; border:none;}"));
+    ui.webEngineView->setContextMenuPolicy(Qt::NoContextMenu);
+    ui.webEngineView2->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+RAVQT::~RAVQT()
+{
+    if (m_galleryChannel)
+        m_galleryChannel->deregisterObject(this);
+    if (m_homeChannel)
+        m_homeChannel->deregisterObject(this);
+}
+
+void RAVQT::connectButtons()
+{
+    connect(m_cloudBtn, &QPushButton::clicked, this, &RAVQT::clickedCloudBtn);
+    connect(m_repairBtn, &QPushButton::clicked, this, &RAVQT::clickedRepairBtn);
+    connect(m_settingBtn, &QPushButton::clicked, this, &RAVQT::clickedSettingBtn);
+    connect(m_helpBtn, &QPushButton::clicked, this, &RAVQT::clickedHelpBtn);
+    connect(m_showAppBtn, &QPushButton::clicked, this, &RAVQT::clickedShowAppBtn);
+    connect(m_closeBtn, &QPushButton::clicked, this, &RAVQT::clickedCloseBtn);
+    connect(m_normalBtn, &QPushButton::clicked, this, &RAVQT::clickedNormalBtn);
+    connect(m_maxBtn, &QPushButton::clicked, this, &RAVQT::clickedMaxBtn);
+    connect(m_minBtn, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(m_userNameLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
+    connect(m_avatarLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
+    connect(m_userMenuBtn, &QPushButton::clicked, this, &RAVQT::clickedShowUserInfo);
+}
