@@ -1,4 +1,4 @@
-// Photographs every dialog and custom widget of the main program, as the
+// Photographs every dialog and custom widget and the main window of the main program, as the
 // user sees it, into PNG files: run by tools/screenshots.sh under Xvfb.
 //
 // Usage: zefa_screenshots <output folder>
@@ -12,6 +12,7 @@
 #include "app/dialogs/savedialog.h"
 #include "app/dialogs/showappdialog.h"
 #include "app/dialogs/userdialog.h"
+#include "app/window/ravqt.h"
 #include "app/window/windowsize.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
@@ -23,13 +24,17 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QScreen>
 #include <QTextStream>
+#include <QTimer>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <functional>
@@ -185,6 +190,55 @@ void shootPictureLabel()
     windowMaximized = true;
 }
 
+// Saves what the screen shows of the whole window, once it has settled.
+void grabWindow(QWidget *window, const QString &name)
+{
+    QTest::qWait(300);
+    savePng(window->screen()->grabWindow(window->winId()), name);
+}
+
+// Runs the event loop until `ready` holds or `ms` have passed: the web
+// pages load through the event loop.
+void waitFor(const std::function<bool()> &ready, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ready())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The main window at both sizes: the home page as it starts, the account
+// popup, and the empty editor page.
+void shootMainWindow()
+{
+    writeSetting(uninstallRegPath, downLoadPathKey, QStringLiteral("/home/user/图片/ZEFA/"));
+    RAVQT window;
+    int loaded = 0;
+    for (QWebEngineView *view : window.findChildren<QWebEngineView *>())
+        QObject::connect(view, &QWebEngineView::loadFinished, [&loaded] { ++loaded; });
+    window.move(0, 0);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    waitFor([&loaded] { return loaded >= 2; }, 20000);
+
+    grabWindow(&window, QStringLiteral("main-window-large"));
+    window.findChild<UserDialog *>()->setUserInfo(QStringLiteral("摄影师小王"));
+    window.clickedShowUserInfo();
+    grabWindow(&window, QStringLiteral("main-window-account"));
+    window.findChild<UserDialog *>()->hide();
+    window.clickedNormalBtn();
+    grabWindow(&window, QStringLiteral("main-window-small"));
+    window.clickedRefreshBtn();
+    grabWindow(&window, QStringLiteral("main-window-editor-small"));
+    window.clickedMaxBtn();
+    grabWindow(&window, QStringLiteral("main-window-editor-large"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,5 +256,6 @@ int main(int argc, char **argv)
     shootSaveDialog();
     shootSettingPages();
     shootPictureLabel();
+    shootMainWindow();
     return shots::failures() == 0 ? 0 : 1;
 }
