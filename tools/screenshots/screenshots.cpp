@@ -1,5 +1,6 @@
-// Photographs every dialog and custom widget and the main window of the main program, as the
-// user sees it, into PNG files: run by tools/screenshots.sh under Xvfb.
+// Photographs every dialog and custom widget and the main window of the main
+// program, as the user sees it, into PNG files: run by tools/screenshots.sh
+// under Xvfb.
 //
 // Usage: zefa_screenshots <output folder>
 // The store and the home folder must be throwaway ones (the script sets
@@ -223,7 +224,8 @@ void shootMainWindow()
         QObject::connect(view, &QWebEngineView::loadFinished, [&loaded] { ++loaded; });
     window.move(0, 0);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        QTextStream(stderr) << "main window: not exposed\n";
     waitFor([&loaded] { return loaded >= 2; }, 20000);
 
     grabWindow(&window, QStringLiteral("main-window-large"));

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "app/dialogs/userdialog.h"
+#include "app/widgets/mydrawlabel.h"
 #include "app/window/windowsize.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
