@@ -13,8 +13,10 @@
 // blended with that source by the group's strength (blendByStrength).
 //
 // The preview render, the full-resolution save and smart tone all call this.
-// The tables of one render are read side by side on threads of their own,
-// then applied in chain order; each is parsed from its file on every call.
+// The tables of one render are read side by side on OpenCV's thread pool,
+// then applied in chain order, each step mapped and blended in one pass on
+// all cores (mapAndBlendByStrength()); every table is parsed from its file
+// on every call.
 //
 // Results:
 //  - empty `original`: an empty image;
