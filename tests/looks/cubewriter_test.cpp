@@ -52,6 +52,14 @@ TEST(CubeWriter, RoundsToSixDecimalsAndClampsToTheUnitRange)
     const std::string text = CubeWriter::text(identity, 3);
     EXPECT_NE(text.find("\n0.500000 0.500000 0.500000\n"), std::string::npos);
 
+    // Thirds and sixths need the sixth decimal rounded, not cut: 2/3 is
+    // 0.666667, 1/6 is 0.166667, 5/6 is 0.833333.
+    const std::string thirds = CubeWriter::text(identity, 4);
+    EXPECT_NE(thirds.find("\n0.333333 0.666667 0.000000\n"), std::string::npos);
+    EXPECT_NE(thirds.find("\n0.666667 1.000000 0.333333\n"), std::string::npos);
+    const std::string sixths = CubeWriter::text(identity, 7);
+    EXPECT_NE(sixths.find("\n0.166667 0.833333 0.500000\n"), std::string::npos);
+
     // A look whose output runs past both ends is clamped to 0..1.
     LookDescription wide;
     wide.name = "Wide";

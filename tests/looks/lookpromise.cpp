@@ -100,9 +100,11 @@ const char *promiseName(Promise p)
     return "?";
 }
 
-PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartReading &after)
+PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartReading &after, double amount)
 {
     Check c;
+    // The amount the promise needs: the row's, else the least that shows.
+    const auto least = [amount](double fallback) { return amount > 0 ? amount : fallback; };
     const double dGrey = after.meanL(kGreyScale) - before.meanL(kGreyScale);
     const double dSpread = spread(after, kMidGreys) - spread(before, kMidGreys);
     const double dChroma = colourChroma(after) - colourChroma(before);
@@ -112,41 +114,41 @@ PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartRea
 
     switch (p) {
     case Promise::Brighter:
-        c.expect(dGrey >= 2.5, "grey-scale L* change", dGrey);
+        c.expect(dGrey >= least(2.5), "grey-scale L* change", dGrey);
         break;
     case Promise::Darker:
-        c.expect(dGrey <= -2.5, "grey-scale L* change", dGrey);
+        c.expect(dGrey <= -least(2.5), "grey-scale L* change", dGrey);
         break;
     case Promise::MoreContrast:
-        c.expect(dSpread >= 1.5, "mid-grey L* spread change", dSpread);
+        c.expect(dSpread >= least(1.5), "mid-grey L* spread change", dSpread);
         break;
     case Promise::LessContrast:
-        c.expect(dSpread <= -1.5, "mid-grey L* spread change", dSpread);
+        c.expect(dSpread <= -least(1.5), "mid-grey L* spread change", dSpread);
         break;
     case Promise::DeeperShadows: {
         const double d = dL({"grey 20", "grey 45"});
-        c.expect(d <= -2.0, "dark-grey L* change", d);
+        c.expect(d <= -least(2.0), "dark-grey L* change", d);
         break;
     }
     case Promise::LiftsShadows: {
         const double dark = dL({"grey 20", "grey 45", "grey 70"});
         const double light = dL({"grey 220", "grey 245", "white"});
-        c.expect(dark >= 4.0, "dark-grey L* change", dark);
+        c.expect(dark >= least(4.0), "dark-grey L* change", dark);
         c.expect(std::fabs(light) <= 2.5, "light-grey L* change", light);
         break;
     }
     case Promise::LowersHighlights: {
         const double light = dL({"grey 190", "grey 220", "grey 245"});
         const double dark = dL({"grey 20", "grey 45"});
-        c.expect(light <= -2.5, "light-grey L* change", light);
+        c.expect(light <= -least(2.5), "light-grey L* change", light);
         c.expect(std::fabs(dark) <= 2.0, "dark-grey L* change", dark);
         break;
     }
     case Promise::MoreSaturated:
-        c.expect(dChroma >= 1.5, "colour C* change", dChroma);
+        c.expect(dChroma >= least(1.5), "colour C* change", dChroma);
         break;
     case Promise::LessSaturated:
-        c.expect(dChroma <= -4.0, "colour C* change", dChroma);
+        c.expect(dChroma <= -least(4.0), "colour C* change", dChroma);
         break;
     case Promise::MutedGainMost: {
         auto gain = [&](const std::vector<std::string> &names) {
@@ -159,31 +161,34 @@ PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartRea
         };
         const double muted = gain({"haze light", "haze blue", "pale sky", "sand", "earth"});
         const double vivid = gain({"red", "blue", "green", "yellow flower", "magenta"});
-        c.expect(muted > vivid + 0.05, "muted minus vivid chroma gain", muted - vivid);
+        c.expect(muted - vivid >= least(0.05), "muted minus vivid chroma gain", muted - vivid);
         break;
     }
     case Promise::Warmer:
-        c.expect(dRatio >= 0.02, "red/blue ratio change", dRatio);
+        c.expect(dRatio >= least(0.02), "red/blue ratio change", dRatio);
         break;
     case Promise::Cooler:
-        c.expect(dRatio <= -0.02, "red/blue ratio change", dRatio);
+        c.expect(dRatio <= -least(0.02), "red/blue ratio change", dRatio);
         break;
     case Promise::CoolShadowsWarmHighlights:
         for (const char *g : {"grey 45", "grey 70"})
-            c.expect(redMinusBlue(after, g) <= -3, std::string(g) + " red minus blue", redMinusBlue(after, g));
+            c.expect(redMinusBlue(after, g) <= -least(3), std::string(g) + " red minus blue", redMinusBlue(after, g));
         for (const char *g : {"grey 190", "grey 220"})
-            c.expect(redMinusBlue(after, g) >= 3, std::string(g) + " red minus blue", redMinusBlue(after, g));
+            c.expect(redMinusBlue(after, g) >= least(3), std::string(g) + " red minus blue", redMinusBlue(after, g));
         break;
     case Promise::TealShadows:
         for (const char *g : {"grey 45", "grey 70"}) {
             const cv::Vec3b v = after.named(g).rgb;
-            c.expect(v[1] > v[0] && v[2] > v[0], std::string(g) + " green minus red", int(v[1]) - int(v[0]));
+            const int greenOverRed = int(v[1]) - int(v[0]);
+            const int blueOverRed = int(v[2]) - int(v[0]);
+            c.expect(greenOverRed >= least(1), std::string(g) + " green minus red", greenOverRed);
+            c.expect(blueOverRed >= least(1), std::string(g) + " blue minus red", blueOverRed);
         }
         break;
     case Promise::FadedBlacks: {
         const cv::Vec3b k = after.named("black").rgb;
         const int top = std::max({k[0], k[1], k[2]});
-        c.expect(top >= 5, "black's highest channel", top);
+        c.expect(top >= least(5), "black's highest channel", top);
         break;
     }
     case Promise::MoreRedYellow:
@@ -197,7 +202,7 @@ PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartRea
                           : (p == Promise::MoreBlue || p == Promise::LessBlue)       ? Kind::Sky
                                                                                      : Kind::Foliage;
         const double d = dKind(target);
-        c.expect(more ? d >= 3.0 : d <= -5.0, "target C* change", d);
+        c.expect(more ? d >= least(3.0) : d <= -least(5.0), "target C* change", d);
         const std::vector<Kind> others = target == Kind::Warm ? std::vector<Kind>{Kind::Sky, Kind::Foliage}
                                                               : std::vector<Kind>{Kind::Warm};
         for (Kind k : others)
@@ -214,7 +219,7 @@ PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartRea
                 ++n;
             }
         }
-        c.expect(sum / n >= 8.0, "mean hue turn", sum / n);
+        c.expect(sum / n >= least(8.0), "mean hue turn", sum / n);
         break;
     }
     case Promise::KeepsVividColours: {
@@ -273,10 +278,10 @@ PromiseResult checkPromise(Promise p, const ChartReading &before, const ChartRea
         break;
     }
     case Promise::WarmTone:
-        c.expect(redMinusBlue(after, "grey 128") >= 3, "mid grey red minus blue", redMinusBlue(after, "grey 128"));
+        c.expect(redMinusBlue(after, "grey 128") >= least(3), "mid grey red minus blue", redMinusBlue(after, "grey 128"));
         break;
     case Promise::CoolTone:
-        c.expect(redMinusBlue(after, "grey 128") <= -3, "mid grey red minus blue", redMinusBlue(after, "grey 128"));
+        c.expect(redMinusBlue(after, "grey 128") <= -least(3), "mid grey red minus blue", redMinusBlue(after, "grey 128"));
         break;
     }
     return {c.ok, c.text.str()};

@@ -5,7 +5,9 @@
 #include <string>
 
 // What a caption promises, as something measurable on the chart. Each check
-// compares the chart after a look with the chart before it.
+// compares the chart after a look with the chart before it. The figures below
+// are the least that shows; a look's main promise states the amount its
+// caption is worth (see lookpromise_table.cpp), so a weakened look misses it.
 enum class Promise {
     Brighter,           // grey scale: mean L* up by 2.5 or more
     Darker,             // grey scale: mean L* down by 2.5 or more
@@ -16,11 +18,11 @@ enum class Promise {
     LowersHighlights,   // greys 190..245 down by 2.5 or more, greys 20..45 within 2
     MoreSaturated,      // colour patches: mean C* up by 1.5 or more
     LessSaturated,      // colour patches: mean C* down by 4 or more
-    MutedGainMost,      // muted patches gain more chroma (relative) than vivid ones
+    MutedGainMost,      // muted patches gain more chroma (relative) than vivid ones, by 0.05
     Warmer,             // red/blue ratio up by 0.02 or more
     Cooler,             // red/blue ratio down by 0.02 or more
     CoolShadowsWarmHighlights,  // greys 45, 70: blue > red; greys 190, 220: red > blue
-    TealShadows,        // greys 45, 70: green and blue both above red
+    TealShadows,        // greys 45, 70: green and blue both at least 1 level above red
     FadedBlacks,        // black printed at least 5 levels up on some channel
     MoreRedYellow,      // warm patches gain 3 C* or more; skies and foliage within 1.5
     LessRedYellow,      // warm patches lose 5 C* or more; skies and foliage within 1.5
@@ -45,4 +47,8 @@ struct PromiseResult {
     std::string detail;  // the measured figures, for the failure message
 };
 
-PromiseResult checkPromise(Promise promise, const ChartReading &before, const ChartReading &after);
+// `amount` replaces the promise's least figure (its magnitude, in the same
+// unit) when it is above 0. KeepsVividColours, NeutralGreys, Untoned and Toned
+// are limits, not amounts: they take none.
+PromiseResult checkPromise(Promise promise, const ChartReading &before, const ChartReading &after,
+                           double amount = 0);

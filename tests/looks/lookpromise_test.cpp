@@ -92,8 +92,26 @@ TEST(LookPromises, EveryCaptionDoesWhatItSays)
     for (const PromiseRow &row : promiseTable()) {
         SCOPED_TRACE(lookLabel(row.category, row.look) + ": " + promiseName(row.promise));
         const ChartReading after(PackedLooks::instance().chart(row.category, row.look));
-        const PromiseResult result = checkPromise(row.promise, before, after);
+        const PromiseResult result = checkPromise(row.promise, before, after, row.amount);
         EXPECT_TRUE(result.kept) << result.detail;
+    }
+}
+
+TEST(LookPromises, ALookAtHalfStrengthMissesTheAmountItsCaptionIsWorth)
+{
+    // The program blends a look with its source by the group's strength; at
+    // 50 a look does about half of what it does at 100, which is too little
+    // for what its caption promises.
+    const cv::Mat source = LookChart::patchRow();
+    const ChartReading before(source);
+    for (const PromiseRow &row : promiseTable()) {
+        if (row.amount <= 0)
+            continue;
+        SCOPED_TRACE(lookLabel(row.category, row.look) + ": " + promiseName(row.promise));
+        cv::Mat half;
+        cv::addWeighted(source, 0.5, PackedLooks::instance().chart(row.category, row.look), 0.5, 0.0, half);
+        const PromiseResult result = checkPromise(row.promise, before, ChartReading(half), row.amount);
+        EXPECT_FALSE(result.kept) << result.detail;
     }
 }
 
