@@ -38,17 +38,30 @@ void setLayout(Lut3d &lut, const Layout &layout)
     std::memcpy(lut.channelMap, layout.map, 4);
 }
 
-// Bytes of a width × height image with `pad` spare bytes after each row;
-// pixel (x, y) covers every value on every channel over a 256 × 256 image.
+// Byte `c` of pixel (x, y) in patternImage: the first four channels cover
+// every value over a 256 × 256 image; bytes past them (steps above 4) get
+// values of their own.
+uint8_t patternValue(int x, int y, int c)
+{
+    switch (c) {
+    case 0: return uint8_t(x & 255);
+    case 1: return uint8_t(y & 255);
+    case 2: return uint8_t((x * 7 + y * 13) & 255);
+    case 3: return uint8_t((x ^ y) & 255);
+    default: return uint8_t((x * (c + 2) + y * (2 * c + 1)) & 255);
+    }
+}
+
+// Bytes of a width × height image of `step` bytes per pixel with `pad` spare
+// bytes after each row (see patternValue).
 std::vector<uint8_t> patternImage(int width, int height, int step, int pad)
 {
     std::vector<uint8_t> bytes(size_t((width * step + pad) * height));
     size_t i = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int values[4] = {x & 255, y & 255, (x * 7 + y * 13) & 255, (x ^ y) & 255};
             for (int c = 0; c < step; ++c)
-                bytes[i++] = uint8_t(values[c]);
+                bytes[i++] = patternValue(x, y, c);
         }
         for (int p = 0; p < pad; ++p)
             bytes[i++] = uint8_t(0xA5);
