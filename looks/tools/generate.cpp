@@ -1,18 +1,16 @@
 // Writes the product's looks: <out>/ZEFA/<c>/<n>.cube for every category c
 // and look n, and the LUT pack <out>/zat.dll. Run by the build.
 
-#include "looks/cubewriter.h"
+#include "looks/lookgenerator.h"
 #include "looks/looktable.h"
 #include "looks/lutpackwriter.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -45,20 +43,7 @@ int main(int argc, char **argv)
     try {
         const fs::path outDir(argv[1]);
         const auto &table = lookTable();
-        std::vector<std::string> texts(table.size());
-
-        std::atomic<size_t> next{0};
-        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        std::vector<std::thread> pool;
-        std::exception_ptr failure;
-        for (unsigned w = 0; w < workers; ++w) {
-            pool.emplace_back([&] {
-                for (size_t i = next++; i < table.size(); i = next++)
-                    texts[i] = CubeWriter::text(table[i]);
-            });
-        }
-        for (auto &t : pool)
-            t.join();
+        const std::vector<std::string> texts = LookGenerator::cubeTexts(table);
 
         for (const auto &look : table) {
             const fs::path file = outDir / LutPackWriter::entryName(look.category, look.look);
@@ -70,7 +55,7 @@ int main(int argc, char **argv)
         LutPackWriter::write(tmp.string(), texts);
         fs::rename(tmp, pack);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s: the looks were not written: %s\n", argv[0], e.what());
         return 1;
     }
     return 0;
