@@ -30,8 +30,9 @@ QString helpArticleUrl();
 // $ZEFA_LUT_PACK_PASSWORD. Never logged.
 QString lutPackPassword();
 
-// The salt of the signed client-init report, from $ZEFA_REPORT_SALT. Never
-// logged.
+// The salt of the signed client-init report, from $ZEFA_REPORT_SALT; the
+// service shares it (17 characters; the build's default is a placeholder of
+// that length). Never logged.
 QString reportSalt();
 
 // The file of certificate authorities every HTTP client trusts, from

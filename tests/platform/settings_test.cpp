@@ -120,7 +120,7 @@ TEST(Secrets, ComeFromTheEnvironmentElseTheBuildDefaults)
         ScopedEnv password("ZEFA_LUT_PACK_PASSWORD", nullptr);
         ScopedEnv salt("ZEFA_REPORT_SALT", nullptr);
         EXPECT_EQ(platform::lutPackPassword(), QStringLiteral("kvd|rom8810"));
-        EXPECT_FALSE(platform::reportSalt().isEmpty());
+        EXPECT_EQ(platform::reportSalt().size(), 17) << "the service shares a salt of 17 characters";
     }
     ScopedEnv password("ZEFA_LUT_PACK_PASSWORD", "other|pass");
     ScopedEnv salt("ZEFA_REPORT_SALT", "pepper");
