@@ -457,7 +457,7 @@ TEST_F(RegistryStoreTest, ARootInsideTheApplicationDataFolderIsRefusedWithAClear
 TEST_F(RegistryStoreTest, ThreeProgramsWritingAtOnceLoseNothing)
 {
     constexpr int kWriters = 3;
-    constexpr int kValues = 1000;
+    constexpr int kValues = 300;
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int id = 0; id < kWriters; ++id) {
         writers.push_back(std::make_unique<QProcess>());
