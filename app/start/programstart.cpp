@@ -1,0 +1,111 @@
+#include "app/start/programstart.h"
+
+#include "app/resources/appresources.h"
+#include "app/start/lutpack.h"
+#include "app/start/quitonsignals.h"
+#include "app/start/updaterhandover.h"
+#include "app/window/ravqt.h"
+#include "net/netsession.h"
+#include "net/versioncheck.h"
+#include "platform/paths.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+#include <QWebEngineProfile>
+
+#include <opencv2/core/mat.hpp>
+
+#include <cstdio>
+
+namespace {
+
+// True when another copy of the program holds the lock.
+bool anotherInstanceRuns(platform::SingleInstance &instance)
+{
+    switch (instance.tryAcquire()) {
+    case platform::SingleInstance::Status::Acquired:
+        return false;
+    case platform::SingleInstance::Status::AlreadyRunning:
+        return true;
+    case platform::SingleInstance::Status::Failed:
+        // Going on never locks the user out; only the guard is missing.
+        std::fprintf(stderr, "ZEFA: %s\n", qPrintable(instance.errorString()));
+        return false;
+    }
+    return false;
+}
+
+// The program's own folder in the application-data location, which may hold
+// what an earlier version left there (the web pages' storage among it).
+void removeAppDataFolder()
+{
+    const QString folder = platform::appDataDir();
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+}
+
+void unpackLooks()
+{
+    const QString pack = lutPackPath();
+    if (!QFile::exists(pack))
+        return;
+    unpackLutPack(pack, platform::tempDir());
+    removeAppDataFolder();
+}
+
+} // namespace
+
+int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks)
+{
+    const auto stepDone = [&hooks](const char *step) {
+        if (hooks.stepDone)
+            hooks.stepDone(step);
+    };
+
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    // The web views share their OpenGL contexts with the window's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    qRegisterMetaType<cv::Mat>("cv::Mat");
+    NetSession network;
+    QuitOnSignals quitOnSignals;
+
+    platform::SingleInstance instance(mainInstanceKey);
+    if (anotherInstanceRuns(instance))
+        return 1;
+    stepDone("instance");
+
+    if (checkClientVersion() && startUpdater())
+        return 0;
+    stepDone("version-check");
+
+    QFont font;
+    font.setFamily(applicationFontFamily);
+    QApplication::setFont(font);
+    initAppResources();
+    QApplication::setWindowIcon(QIcon(applicationIconPath));
+    QWebEngineProfile::defaultProfile()->setUseForGlobalCertificateVerification(true);
+
+    unpackLooks();
+    stepDone("looks");
+
+    int exitCode = 0;
+    {
+        RAVQT window;
+        window.setWindowTitle(mainWindowTitle);
+        window.setWindowIcon(QIcon(applicationIconPath));
+        window.show();
+        if (hooks.windowShown)
+            hooks.windowShown(window);
+        // A stop request read while the start's own boxes ran has already
+        // ended their loops; the event loop would not see it again.
+        if (!quitOnSignals.received())
+            exitCode = app.exec();
+        removeUnpackedLooks();
+    }
+    return exitCode;
+}

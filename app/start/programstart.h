@@ -1,0 +1,51 @@
+// The main program from its start to its end, in one pass on the GUI thread:
+//
+//   1. the application object (desktop OpenGL), the cv::Mat meta type,
+//      libcurl's set-up, SIGTERM and SIGINT ending the event loop;
+//   2. one running copy per user: a second one ends at once with exit code 1,
+//      showing nothing;
+//   3. the version check (net/versioncheck.h); when the service offers
+//      another version, the updater is started and the program ends with
+//      exit code 0 without a window (a failed start of the updater is shown
+//      and the program goes on);
+//   4. the application font and icon, the web engine's certificate checks;
+//   5. the LUT pack unpacked into the temporary folder, then the program's
+//      application-data folder removed (both only when the pack exists);
+//   6. the main window "Morvik" shown and the event loop run; its result is
+//      the exit code;
+//   7. after the loop: the unpacked looks removed, the window destroyed,
+//      libcurl cleaned up, the single-instance lock released.
+//
+// main() is runMainProgram(argc, argv); test builds pass hooks that report
+// the start's progress.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class RAVQT;
+
+// The single-instance lock's key.
+inline const QString mainInstanceKey = QStringLiteral("ZEFAEXE");
+// The main window's title and the application's font family and icon.
+inline const QString mainWindowTitle = QStringLiteral("Morvik");
+inline const QString applicationFontFamily = QStringLiteral("微软雅黑");
+inline const QString applicationIconPath = QStringLiteral(":/RAVQT/Resources/ZEFA_128.ico");
+
+struct ProgramStartHooks
+{
+    // Called after a step of the start has finished, with its name:
+    // "instance" (this is the only copy), "version-check" (no update, or the
+    // updater could not be started), "looks" (the pack unpacked, or none).
+    std::function<void(const char *step)> stepDone;
+    // Called once the main window has been shown, before the event loop.
+    std::function<void(RAVQT &window)> windowShown;
+};
+
+// Runs the main program and returns its exit code: 1 when another copy runs,
+// 0 after the hand-over to the updater, otherwise the event loop's result.
+// The version check may end the process itself (exit status 0) when the
+// service refuses the client.
+int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks = {});
+

@@ -1,0 +1,323 @@
+// The main program's start and end, run as a child process (the test build
+// of the program) in the test's own world: its own HOME, TMPDIR, store and
+// loopback service. Web views need the test run's display.
+#include "mainprogramrun.h"
+
+#include "app/start/updaterhandover.h"
+#include "common/constants.h"
+#include "common/optionstore.h"
+#include "service/vendorservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+
+namespace {
+
+const QString installedVersion = QStringLiteral("2.3.2");
+const QString updateDueTitle = QStringLiteral("更新");
+const QString updateDueText = QStringLiteral("你当前版本已经过久，马上要进行更新版本！");
+
+QString testRoot()
+{
+    return qEnvironmentVariable("ZEFA_TEST_ROOT");
+}
+
+void copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString() << " -> " << to.toStdString();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+// The service's answer to the version check: code 200 and this version.
+void offerVersion(const QString &version)
+{
+    Json::Value route;
+    route["path"] = "/api/client/init";
+    route["body_json"]["code"] = 200;
+    route["body_json"]["data"]["version"]["newversion"] = version.toStdString();
+    ASSERT_TRUE(VendorService::script(route));
+}
+
+// What the unpacked looks folder holds: category folder -> file names.
+std::map<QString, QStringList> unpackedLooks()
+{
+    std::map<QString, QStringList> looks;
+    const QDir folder(qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA"));
+    for (const QString &category : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        looks[category] = QDir(folder.filePath(category)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    return looks;
+}
+
+// The product's 6 categories of 20 looks, under the names the editor asks for.
+std::map<QString, QStringList> allLooks()
+{
+    std::map<QString, QStringList> looks;
+    for (int category = 0; category < 6; ++category) {
+        QStringList names;
+        for (int look = 0; look < 20; ++look)
+            names << QStringLiteral("%1.CUBE").arg(look);
+        names.sort();
+        looks[QString::number(category)] = names;
+    }
+    return looks;
+}
+
+bool lutFolderExists()
+{
+    return QFileInfo::exists(qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA"));
+}
+
+// The stand-in's log lines: "started <pid> <id>" and "ended <pid>".
+QStringList standInLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class ProgramStartTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_installFolder = testRoot() + QStringLiteral("/home/.local/opt/ZEFA");
+        ASSERT_TRUE(QDir().mkpath(m_installFolder));
+        ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, m_installFolder));
+        ASSERT_TRUE(writeSetting(uninstallRegPath, displayVersionKey, installedVersion));
+        offerVersion(installedVersion);
+        // What an earlier run left in the program's application-data folder.
+        m_appDataMarker = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA/QtWebEngine/marker");
+        writeFile(m_appDataMarker, "left by an earlier run");
+    }
+
+    void putPack(const QString &from = QStringLiteral(ZEFA_TEST_LUT_PACK))
+    {
+        copyFile(from, m_installFolder + QStringLiteral("/zat.dll"));
+    }
+
+    // The updater's stand-in as "update" in `folder`; it logs its start to
+    // the returned file (set as ZEFA_TEST_STANDIN_LOG for `run`).
+    QString putUpdaterStandIn(const QString &folder, MainProgramRun &run)
+    {
+        copyFile(QStringLiteral(ZEFA_TEST_STANDIN), folder + QStringLiteral("/update"));
+        writeFile(folder + QStringLiteral("/standin-id"), folder.toUtf8());
+        const QString log = run.folder() + QStringLiteral("/standin.log");
+        run.setEnv(QStringLiteral("ZEFA_TEST_STANDIN_LOG"), log);
+        return log;
+    }
+
+    // Ends a shown program with SIGTERM and checks it ended cleanly.
+    static void terminate(MainProgramRun &run)
+    {
+        run.sendSignal(SIGTERM);
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0) << run.standardError().toStdString();
+    }
+
+    QString m_installFolder;
+    QString m_appDataMarker;
+};
+
+TEST_F(ProgramStartTest, ASecondCopyEndsWithOneWhileTheFirstRunsAndAKilledFirstLocksNobodyOut)
+{
+    MainProgramRun first(QStringLiteral("first"));
+    first.start();
+    ASSERT_TRUE(first.waitForShown()) << first.standardError().toStdString();
+
+    MainProgramRun second(QStringLiteral("second"));
+    second.start();
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), 1);
+    // Nothing shown, and the service was not even asked.
+    EXPECT_TRUE(second.steps().empty());
+    EXPECT_TRUE(second.report("shown").empty());
+    EXPECT_TRUE(second.boxes().empty());
+    EXPECT_EQ(VendorService::requests("/api/client/init").size(), 1u);
+
+    // A first copy that dies without its clean-up leaves no lock behind.
+    first.sendSignal(SIGKILL);
+    ASSERT_TRUE(first.waitForExit());
+    MainProgramRun third(QStringLiteral("third"));
+    third.start();
+    ASSERT_TRUE(third.waitForShown()) << third.standardError().toStdString();
+    terminate(third);
+}
+
+TEST_F(ProgramStartTest, AnotherVersionOnTheServiceHandsOverToTheUpdaterWithoutAWindow)
+{
+    // The updater lies in the install folder, or in the program's own
+    // folder when no install folder is recorded.
+    for (const bool installFolderRecorded : {true, false}) {
+        SCOPED_TRACE(installFolderRecorded ? "install folder" : "program folder");
+        const QString name = installFolderRecorded ? QStringLiteral("install") : QStringLiteral("own");
+        QString program;
+        QString updaterFolder = m_installFolder;
+        if (!installFolderRecorded) {
+            ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, QString()));
+            updaterFolder = testRoot() + QStringLiteral("/programfolder");
+            ASSERT_TRUE(QDir().mkpath(updaterFolder));
+            program = updaterFolder + QStringLiteral("/ZEFA");
+            copyFile(QStringLiteral(ZEFA_TEST_MAIN_BUILD), program);
+            ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(QStringLiteral(ZEFA_TEST_MAIN_BUILD))));
+        }
+        putPack();
+        offerVersion(QStringLiteral("2.4.0"));
+
+        MainProgramRun run(name, program);
+        const QString standInLogFile = putUpdaterStandIn(updaterFolder, run);
+        const QString workingFolder = testRoot() + QStringLiteral("/cwd-") + name;
+        ASSERT_TRUE(QDir().mkpath(workingFolder));
+        run.setWorkingFolder(workingFolder);
+        run.answer(updateDueTitle, updateDueText, "Yes");
+        run.start();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0) << run.standardError().toStdString();
+        EXPECT_TRUE(run.report("shown").empty());
+        EXPECT_EQ(run.steps(), std::vector<std::string>{"instance"});
+        ASSERT_EQ(run.boxes().size(), 1u);
+        EXPECT_TRUE(run.boxes()[0]["expected"].asBool());
+        // Nothing of the rest of the start ran.
+        EXPECT_FALSE(lutFolderExists());
+        EXPECT_TRUE(QFileInfo::exists(m_appDataMarker));
+
+        // The updater started, from the folder expected, with no arguments
+        // and the program's working folder.
+        ASSERT_TRUE(pollUntil([&] { return !standInLog(standInLogFile).isEmpty(); }, 10000));
+        const QStringList started = standInLog(standInLogFile).first().split(QLatin1Char(' '));
+        ASSERT_EQ(started.size(), 3);
+        EXPECT_EQ(started[0], QStringLiteral("started"));
+        EXPECT_EQ(started[2], updaterFolder);
+        const QString proc = QStringLiteral("/proc/") + started[1];
+        QFile cmdline(proc + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+            // One argument (the program) and the terminator's empty piece.
+            EXPECT_EQ(arguments.size(), 2);
+            EXPECT_EQ(QFileInfo(QFile::symLinkTarget(proc + QStringLiteral("/cwd"))).canonicalFilePath(),
+                      QFileInfo(workingFolder).canonicalFilePath());
+        }
+        ::kill(pid_t(started[1].toLongLong()), SIGTERM);
+        EXPECT_TRUE(pollUntil([&] { return standInLog(standInLogFile).size() == 2; }, 10000));
+    }
+}
+
+TEST_F(ProgramStartTest, AServiceThatRefusesTheClientEndsTheProgramWithoutAWindow)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/api/client/init", "body_json": {"code": 500}})"));
+    MainProgramRun run(QStringLiteral("refused"));
+    run.answer(QStringLiteral("失败"), QStringLiteral("请检查网络情况，再次启动程序!"), "Yes");
+    run.start();
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(run.report("shown").empty());
+    ASSERT_EQ(run.boxes().size(), 1u);
+    EXPECT_TRUE(run.boxes()[0]["expected"].asBool());
+}
+
+TEST_F(ProgramStartTest, AMissingUpdaterIsShownAndTheProgramStartsAsItIs)
+{
+    putPack();
+    offerVersion(QStringLiteral("2.4.0"));
+    MainProgramRun run(QStringLiteral("noupdater"));
+    run.answer(updateDueTitle, updateDueText, "Yes");
+    run.answer(updaterFailedTitle, updaterFailedText, "Yes");
+    run.start();
+    ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+    const std::vector<Json::Value> boxes = run.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0]["expected"].asBool());
+    EXPECT_TRUE(boxes[1]["expected"].asBool());
+    EXPECT_TRUE(run.standardError().contains(m_installFolder + QStringLiteral("//update")));
+    EXPECT_EQ(unpackedLooks(), allLooks());
+    terminate(run);
+}
+
+TEST_F(ProgramStartTest, TheLooksAreUnpackedForTheRunAndGoneAfterItHoweverItEnds)
+{
+    putPack();
+    const struct { const char *name; int signal; } ends[] = {
+        {"window closed", 0},
+        {"SIGTERM", SIGTERM},
+        {"SIGINT", SIGINT},
+    };
+    for (const auto &end : ends) {
+        SCOPED_TRACE(end.name);
+        writeFile(m_appDataMarker, "left by an earlier run");
+        MainProgramRun run(QString::fromLatin1(end.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (!end.signal)
+            run.setEnv(QStringLiteral("ZEFA_TEST_CLOSE_WHEN_SHOWN"), QStringLiteral("1"));
+        run.start();
+        ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+        const Json::Value shown = run.report("shown").front();
+        EXPECT_EQ(shown["title"].asString(), "Morvik");
+        EXPECT_EQ(shown["font"].asString(), "微软雅黑");
+        EXPECT_TRUE(shown["icon"].asBool());
+        EXPECT_EQ(run.steps(), (std::vector<std::string>{"instance", "version-check", "looks"}));
+        if (end.signal) {
+            // While it runs: every look under the name the editor asks for,
+            // and the application-data folder of earlier runs gone.
+            EXPECT_EQ(unpackedLooks(), allLooks());
+            EXPECT_FALSE(QFileInfo::exists(m_appDataMarker));
+            run.sendSignal(end.signal);
+        }
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0) << run.standardError().toStdString();
+        EXPECT_FALSE(lutFolderExists());
+        EXPECT_FALSE(QFileInfo::exists(m_appDataMarker));
+        EXPECT_TRUE(run.boxes().empty());
+    }
+}
+
+TEST_F(ProgramStartTest, WithoutThePackTheWindowOpensAndTheApplicationDataStays)
+{
+    MainProgramRun run(QStringLiteral("nopack"));
+    run.start();
+    ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+    EXPECT_FALSE(lutFolderExists());
+    EXPECT_TRUE(QFileInfo::exists(m_appDataMarker));
+    EXPECT_FALSE(run.standardError().contains(QStringLiteral("looks")));
+    terminate(run);
+    EXPECT_TRUE(QFileInfo::exists(m_appDataMarker));
+}
+
+TEST_F(ProgramStartTest, ADamagedPackIsNamedOnStandardErrorAndTheProgramStarts)
+{
+    QFile pack(QStringLiteral(ZEFA_TEST_LUT_PACK));
+    ASSERT_TRUE(pack.open(QIODevice::ReadOnly));
+    QByteArray bytes = pack.readAll();
+    // Deep inside the compressed data of one of the middle looks.
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x55);
+    writeFile(m_installFolder + QStringLiteral("/zat.dll"), bytes);
+
+    MainProgramRun run(QStringLiteral("damaged"));
+    run.start();
+    ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+    const QRegularExpression line(QStringLiteral(
+        R"(ZEFA: the looks are missing: Cannot extract "ZEFA/([0-5])/(\d+)\.cube" from "[^"]*/zat\.dll" into "[^"]*": damaged data)"));
+    const QRegularExpressionMatch match = line.match(run.standardError());
+    ASSERT_TRUE(match.hasMatch()) << run.standardError().toStdString();
+    // The looks before the damaged one are there; the damaged one is not.
+    const std::map<QString, QStringList> looks = unpackedLooks();
+    ASSERT_TRUE(looks.count(QStringLiteral("0")));
+    EXPECT_FALSE(looks.at(match.captured(1)).contains(match.captured(2) + QStringLiteral(".CUBE")));
+    terminate(run);
+    EXPECT_FALSE(lutFolderExists());
+}
+
+} // namespace
