@@ -24,9 +24,9 @@ cleanup() {
   rm -rf "$world"
 }
 trap cleanup EXIT
-mkdir -p "$world"/home "$world"/config "$world"/data "$world"/cache "$world"/registry "$world"/runtime
-chmod 700 "$world"/runtime
-export HOME="$world/home" XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" \
+mkdir -p "$world"/home "$world"/config "$world"/data "$world"/cache "$world"/registry "$world"/runtime "$world"/tmp
+chmod 700 "$world"/runtime "$world"/tmp
+export TMPDIR="$world/tmp" HOME="$world/home" XDG_CONFIG_HOME="$world/config" XDG_DATA_HOME="$world/data" \
        XDG_CACHE_HOME="$world/cache" XDG_RUNTIME_DIR="$world/runtime" ZEFA_REGISTRY_ROOT="$world/registry"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 # The main window's web pages come from the loopback vendor service; as root

@@ -36,6 +36,7 @@ RAVQT::~RAVQT()
 
 void RAVQT::connectButtons()
 {
+    connect(m_addBtn, &QPushButton::clicked, this, &RAVQT::clickedAddBtn);
     connect(m_cloudBtn, &QPushButton::clicked, this, &RAVQT::clickedCloudBtn);
     connect(m_repairBtn, &QPushButton::clicked, this, &RAVQT::clickedRepairBtn);
     connect(m_settingBtn, &QPushButton::clicked, this, &RAVQT::clickedSettingBtn);
@@ -45,6 +46,10 @@ void RAVQT::connectButtons()
     connect(m_normalBtn, &QPushButton::clicked, this, &RAVQT::clickedNormalBtn);
     connect(m_maxBtn, &QPushButton::clicked, this, &RAVQT::clickedMaxBtn);
     connect(m_minBtn, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(m_returnCloudBtn, &QPushButton::clicked, this, &RAVQT::clickedReturnCloudBtn);
+    connect(m_topResetBtn, &QPushButton::clicked, this, &RAVQT::resetTopImage);
+    connect(m_midResetBtn, &QPushButton::clicked, this, &RAVQT::resetMidImage);
+    connect(m_downResetBtn, &QPushButton::clicked, this, &RAVQT::resetDownImage);
     connect(m_userNameLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
     connect(m_avatarLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
     connect(m_userMenuBtn, &QPushButton::clicked, this, &RAVQT::clickedShowUserInfo);

@@ -14,6 +14,9 @@
 //   ravqt_pages.cpp       loading the web pages; switching pages; the download
 //                         folder that some switches insist on
 //   ravqt_editorpage.cpp  building the editor page
+//   ravqt_loading.cpp     opening a photo, showing pictures, the compare button
+//   ravqt_looks.cpp       the look groups, their strengths and resets, the
+//                         category switch, the render chain and thumbnails
 // Each further concern (the script bridge, photo loading, looks, smart tone,
 // crop, saving, the worker) adds its slots to this header under its own
 // heading and its bodies in a ravqt_<concern>.cpp of its own.
@@ -27,7 +30,9 @@
 #include "ui_ravqt.h"
 
 #include "app/dialogs/setting.h"
+#include "app/editor/lookselection.h"
 #include "app/editor/smartpick.h"
+#include "common/lookslot.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -111,6 +116,53 @@ public slots:
     // folder is stored (asked for until one is, or the program quits).
     void clickedRefreshBtn();
 
+    // ---- photo loading and display (ravqt_loading.cpp) ----
+    // "添加图片": asks for a photo and opens it. A cancelled chooser says so
+    // and changes nothing.
+    void clickedAddBtn();
+    // Opens the photo at `szTemp` (an absolute path; also a picture
+    // downloaded from the gallery): the category its path names, looks and
+    // strengths reset, crops forgotten, the preview shown with the
+    // category's thumbnails, and the add button hidden. A photo that cannot
+    // be read is reported and leaves the photo, category, looks and crops
+    // open before untouched.
+    void openAdjustment(QString szTemp);
+    // Compare button: lays the untouched photo over the picture, or takes it
+    // away again.
+    void clickedContrastBtn();
+
+    // ---- look groups and the render chain (ravqt_looks.cpp) ----
+    // Full reset: every look unchecked, the three strengths back to 100 (their
+    // controls keep their enabled state), the preview rendered again. Crops
+    // stay: the preview keeps showing the cropped picture a save writes.
+    void resetImage();
+    // The smart-tone "默认值" button: the full reset.
+    void resetRandImage();
+    // A group's "默认值": its looks unchecked, its strength back to 100 and
+    // disabled, the preview rendered again. The other groups stay.
+    void resetTopImage();
+    void resetMidImage();
+    void resetDownImage();
+    // A look button of the top, middle or bottom group was clicked (`id` is
+    // not used: the checked button counts): the group's strength controls
+    // enabled, the compare overlay taken away, the preview rendered.
+    void on_changeButtonGroup(int id);
+    void on_changeButtonMidGroup(int id);
+    void on_changeButtonDownGroup(int id);
+    // The category combo: asks before switching, since the looks are reset;
+    // "No" puts the combo back on the category in force (none: empty).
+    void comboBoxCurrentIndexChanged(int id);
+    // A group's strength from its slider or its spin box: the other control
+    // follows and the preview is rendered once at the new strength.
+    void onRight_top_sliderValueChanged(int num);
+    void onRight_top_spinValueChanged(int num);
+    void onRight_top_mid_sliderValueChanged(int num);
+    void onRight_top_mid_spinValueChanged(int num);
+    void onRight_top_down_sliderValueChanged(int num);
+    void onRight_top_down_spinValueChanged(int num);
+    // The worker thread's picture: becomes the picture shown.
+    void get_Thread_msg(cv::Mat cvmat);
+
 protected:
     // Dragging the frameless window by its title bar (ravqt_layout.cpp).
     void mousePressEvent(QMouseEvent *event) override;
@@ -140,6 +192,47 @@ private:
     // Until a download folder is stored: the message and the settings page,
     // again and again. False when the program quits before one is stored.
     bool ensureDownloadFolder();
+
+    // Photo loading and display (ravqt_loading.cpp).
+    // Reads the photo at `path` (local 8-bit encoding) into the full,
+    // preview and thumbnail images and shows the preview; returns showMat's
+    // result. False for a null path, and false with a message and nothing
+    // changed for a photo that cannot be read.
+    bool loadImage(const QByteArray &path);
+    // Puts `image` on the picture label, fitted to the picture area of the
+    // window's current size and centred. False, with the label unchanged, for
+    // an empty image.
+    bool showMat(const cv::Mat &image);
+    // The compare button's tooltip and pictures for the overlay's state.
+    void updateContrastButton();
+
+    // Look groups and the render chain (ravqt_looks.cpp).
+    // The controls of one look group.
+    struct LookGroupControls {
+        MyButtonGroup *buttons;
+        MySlider *slider;
+        MySpinBox *spin;
+    };
+    LookGroupControls lookGroup(LookGroup group) const;
+    // The checked looks and their strengths, with the category in force.
+    LookSelection currentLooks() const;
+    // Renders the checked looks in chain order: on the preview, which is
+    // shown (`full` false), or on the full-resolution photo, which is not.
+    // With no category or no checked look the preview original is shown and
+    // becomes the picture shown, in either mode.
+    void applyLutGroups(bool full);
+    // Blends m_lutResult with its source by `strength` (0..100) into the
+    // working image of the mode: the source is the mode's original when
+    // `first`, else its working image. The preview's result is shown. Nothing
+    // happens when the two images differ in size or type.
+    void blendLutResult(int strength, bool full, bool first);
+    // The 20 look buttons' thumbnails and captions for the category in force;
+    // a look whose file is missing keeps its button's picture and caption.
+    void updateLutThumbnails();
+    void lookClicked(LookGroup group);
+    void strengthFromSlider(LookGroup group, int value);
+    void strengthFromSpin(LookGroup group, int value);
+    void resetLookGroup(LookGroup group);
 
     Ui::RAVQTClass ui;
     bool m_dragging = false;

@@ -164,6 +164,7 @@ void RAVQT::clickedMaxBtn()
     resize(largeWindowSize);
     windowMaximized = true;
     m_drawLabel->updateCropRect();
+    showMat(m_previewWorking); // fitted to the new picture area, under the frame
 }
 
 void RAVQT::clickedFullPageBtn()
@@ -178,6 +179,7 @@ void RAVQT::clickedNormalBtn()
     resize(smallWindowSize);
     windowMaximized = false;
     m_drawLabel->updateCropRect();
+    showMat(m_previewWorking); // fitted to the new picture area, under the frame
 }
 
 void RAVQT::clickedDisFullPageBtn()

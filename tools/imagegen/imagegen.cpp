@@ -1,7 +1,7 @@
 // Draws the product's interface images (close buttons, check boxes, radio
 // points, the folder button, page headers, the look-button check overlay,
 // the avatar placeholder, the main window's logo and title-bar icons
-// (windowimages.cpp), the setup programs' skin images (setupimages.cpp),
+// (windowimages.cpp), the editor page's images (editorimages.cpp), the setup programs' skin images (setupimages.cpp),
 // ...) with QPainter and writes them as the PNG/JPEG files that the Qt
 // resource files of common/ and app/ and the skins of setup/ list.
 //
@@ -345,6 +345,7 @@ int main(int argc, char **argv)
     save(cropFrame(false), ravqt + "cropBj_ratio.png");
 
     drawWindowImages(root);
+    drawEditorImages(root);
     drawSetupImages(root);
     return failures() == 0 ? 0 : 1;
 }

@@ -55,4 +55,8 @@ void drawSetupImages(const QString &root);
 // (windowimages.cpp), written below <root>/app/resources.
 void drawWindowImages(const QString &root);
 
+// The editor page's tool buttons, panel background, sliders, scroll bar and
+// smart-tone button (editorimages.cpp), written below <root>/app/resources.
+void drawEditorImages(const QString &root);
+
 } // namespace imagegen

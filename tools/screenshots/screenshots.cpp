@@ -6,7 +6,9 @@
 // The store and the home folder must be throwaway ones (the script sets
 // them): the tool writes the options the dialogs show.
 #include "app/editor/displayimage.h"
+#include "app/editor/lutfilepath.h"
 #include "app/editor/picturearea.h"
+#include "app/widgets/mybuttongroup.h"
 #include "app/widgets/mydrawlabel.h"
 #include "app/widgets/mydrawlutbutton.h"
 #include "app/widgets/myslider.h"
@@ -21,6 +23,7 @@
 #include "looks/tools/sceneimages.h"
 #include "shots.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -37,6 +40,8 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <functional>
 
@@ -213,8 +218,80 @@ void waitFor(const std::function<bool()> &ready, int ms)
     loop.exec();
 }
 
+// The product's looks where the program looks them up (the per-user
+// temporary folder, which the script makes a throwaway one), under the
+// names the program asks for.
+bool installProductLooks()
+{
+    const QString from = QStringLiteral(ZEFA_SCREENSHOT_LOOKS_DIR);
+    for (int category = 0; category < 6; ++category) {
+        QDir().mkpath(lutFilePath(lutFolder(), category, 0).section(QLatin1Char('/'), 0, -2));
+        for (int n = 0; n < 20; ++n) {
+            const QString to = lutFilePath(lutFolder(), category, n);
+            QFile::remove(to);
+            if (!QFile::copy(QStringLiteral("%1/%2/%3.cube").arg(from).arg(category).arg(n), to)) {
+                QTextStream(stderr) << "cannot copy the look " << to << "\n";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The editor with a landscape photo, a look checked in each group at its
+// own strength, and the crop frame with its controls as crop mode shows
+// them, at both window sizes.
+void shootEditorWithPhoto(RAVQT &window)
+{
+    if (!installProductLooks())
+        return;
+    const QString folder = QDir::tempPath() + QStringLiteral("/风光");
+    QDir().mkpath(folder);
+    const QString photo = folder + QStringLiteral("/lake.jpg");
+    cv::imwrite(QFile::encodeName(photo).toStdString(), SceneImages::landscape(3000, 2000),
+                {cv::IMWRITE_JPEG_QUALITY, 95});
+    window.openAdjustment(photo);
+
+    const QList<MyButtonGroup *> groups = window.findChildren<MyButtonGroup *>();
+    const QList<MySlider *> sliders = window.findChildren<MySlider *>();
+    if (groups.size() != 3 || sliders.size() != 4) {
+        QTextStream(stderr) << "editor: look groups not found\n";
+        return;
+    }
+    const int ids[] = {0, 1, 5};
+    const int strengths[] = {60, 80, 70};
+    for (int g = 0; g < 3; ++g) {
+        groups[g]->button(ids[g])->click();
+        sliders[g]->setValue(strengths[g]);
+    }
+    grabWindow(&window, QStringLiteral("editor-looks-large"));
+
+    auto *label = window.findChild<MyDrawLabel *>();
+    label->setCropEnabled(true);
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        const auto *button = qobject_cast<QAbstractButton *>(control);
+        if (qobject_cast<QComboBox *>(control) && control->parentWidget() == label->parentWidget())
+            control->show();
+        if (button && (button->text() == QStringLiteral("重置") || button->text() == QStringLiteral("取消")
+                       || button->text() == QStringLiteral("确定")))
+            control->show();
+    }
+    grabWindow(&window, QStringLiteral("editor-crop-large"));
+    window.clickedNormalBtn();
+    grabWindow(&window, QStringLiteral("editor-crop-small"));
+    label->setCropEnabled(false);
+    grabWindow(&window, QStringLiteral("editor-looks-small"));
+    for (QComboBox *combo : window.findChildren<QComboBox *>()) {
+        if (combo->count() == 6) {
+            combo->showPopup();
+            grabWindow(&window, QStringLiteral("editor-category-list"));
+            combo->hidePopup();
+        }
+    }
+}
+
 // The main window at both sizes: the home page as it starts, the account
-// popup, and the empty editor page.
+// popup, and the empty editor page, then the editor with a photo.
 void shootMainWindow()
 {
     writeSetting(uninstallRegPath, downLoadPathKey, QStringLiteral("/home/user/图片/ZEFA/"));
@@ -239,6 +316,7 @@ void shootMainWindow()
     grabWindow(&window, QStringLiteral("main-window-editor-small"));
     window.clickedMaxBtn();
     grabWindow(&window, QStringLiteral("main-window-editor-large"));
+    shootEditorWithPhoto(window);
 }
 
 } // namespace

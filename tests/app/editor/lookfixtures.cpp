@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <vector>
 
 namespace editortest {
 
@@ -63,6 +66,31 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
         && file.flush();
+}
+
+QByteArray encodedImage(const char *extension, const cv::Mat &image)
+{
+    std::vector<uchar> bytes;
+    if (!cv::imencode(extension, image, bytes))
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+QByteArray jpegTurnedClockwise(const cv::Mat &stored)
+{
+    const QByteArray jpeg = encodedImage(".jpg", stored);
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);         // big-endian, first IFD at 8
+    tiff += QByteArray("\x00\x01", 2);                         // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, 1 value
+    tiff += QByteArray("\x00\x06\x00\x00", 4);                 // value 6
+    tiff += QByteArray("\x00\x00\x00\x00", 4);                 // no next IFD
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = payload.size() + 2;
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char((length >> 8) & 0xFF);
+    app1 += char(length & 0xFF);
+    app1 += payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
 } // namespace editortest

@@ -37,4 +37,12 @@ bool sameImage(const cv::Mat &a, const cv::Mat &b);
 // Writes `bytes` to `path` (folders made); returns false on failure.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// `image` encoded in the format of `extension` (".png", ".jpg", ...); empty
+// when the encoder refuses it.
+QByteArray encodedImage(const char *extension, const cv::Mat &image);
+
+// A JPEG of `stored` whose EXIF block says "turn 90° clockwise to show"
+// (orientation 6): shown upright it is `stored` turned clockwise.
+QByteArray jpegTurnedClockwise(const cv::Mat &stored);
+
 } // namespace editortest

@@ -20,31 +20,6 @@ QString scratch(const QString &name)
     return QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/photos/" + name;
 }
 
-QByteArray encoded(const char *extension, const cv::Mat &image)
-{
-    std::vector<uchar> bytes;
-    EXPECT_TRUE(cv::imencode(extension, image, bytes));
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-}
-
-// A JPEG whose EXIF block says "turn 90° clockwise to show" (orientation 6).
-QByteArray jpegTurnedClockwise(const cv::Mat &stored)
-{
-    const QByteArray jpeg = encoded(".jpg", stored);
-    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);      // big-endian, first IFD at 8
-    tiff += QByteArray("\x00\x01", 2);                      // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, 1 value
-    tiff += QByteArray("\x00\x06\x00\x00", 4);              // value 6
-    tiff += QByteArray("\x00\x00\x00\x00", 4);              // no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = payload.size() + 2;
-    QByteArray app1("\xFF\xE1", 2);
-    app1 += char((length >> 8) & 0xFF);
-    app1 += char(length & 0xFF);
-    app1 += payload;
-    return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
 cv::Vec3b at(const cv::Mat &image, int x, int y)
 {
     return image.at<cv::Vec3b>(y, x);
@@ -122,7 +97,7 @@ TEST(PhotoLoading, EveryPhotoTypeBecomes8BitBgr)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = scratch(c.file);
-        ASSERT_TRUE(writeFile(path, encoded(strrchr(c.file, '.'), c.stored)));
+        ASSERT_TRUE(writeFile(path, encodedImage(strrchr(c.file, '.'), c.stored)));
         QString error = "left over";
         const cv::Mat read = readPhoto(path, &error);
         EXPECT_TRUE(error.isEmpty());
@@ -184,7 +159,7 @@ TEST(PhotoLoading, PreviewAndThumbnailSizes)
     // Through a file, landscape and portrait.
     for (const cv::Size size : {cv::Size(600, 400), cv::Size(400, 600)}) {
         const QString path = scratch(QString("photo%1.png").arg(size.width));
-        ASSERT_TRUE(writeFile(path, encoded(".png", photo(size.height, size.width))));
+        ASSERT_TRUE(writeFile(path, encodedImage(".png", photo(size.height, size.width))));
         const LoadedPhoto loaded = loadPhoto(path);
         ASSERT_TRUE(loaded.isLoaded());
         EXPECT_TRUE(sameImage(loaded.full, photo(size.height, size.width)));

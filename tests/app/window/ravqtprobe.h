@@ -1,6 +1,7 @@
 // The main window's members as the tests see them: references to the
 // window's own fields, so pointers set later (widgets built on demand) are
-// seen too. RAVQT names this class its friend.
+// seen too, and the window's private operations that tests call directly.
+// RAVQT names this class its friend.
 #pragma once
 
 #include "app/window/ravqt.h"
@@ -9,7 +10,8 @@ class RavqtProbe
 {
 public:
     explicit RavqtProbe(RAVQT &window)
-        : ui(window.ui)
+        : window(window)
+        , ui(window.ui)
         , dragging(window.m_dragging)
         , trayIcon(window.m_trayIcon)
         , trayMenu(window.m_trayMenu)
@@ -39,8 +41,52 @@ public:
         , panelFrame(window.m_panelFrame)
         , scrollArea(window.m_scrollArea)
         , bottomBar(window.m_bottomBar)
+        , contrastBtn(window.m_contrastBtn)
+        , cropBtn(window.m_cropBtn)
+        , cropResetBtn(window.m_cropResetBtn)
+        , cropCancelBtn(window.m_cropCancelBtn)
+        , cropOkBtn(window.m_cropOkBtn)
+        , undoCropBtn(window.m_undoCropBtn)
+        , cropLineEdit(window.m_cropLineEdit)
+        , cropCombo(window.m_cropCombo)
+        , scrollContent(window.m_scrollContent)
+        , categoryCombo(window.m_categoryCombo)
+        , topGroup(window.m_topGroup)
+        , topSlider(window.m_topSlider)
+        , topSpin(window.m_topSpin)
+        , topResetBtn(window.m_topResetBtn)
+        , midGroup(window.m_midGroup)
+        , midSlider(window.m_midSlider)
+        , midSpin(window.m_midSpin)
+        , midResetBtn(window.m_midResetBtn)
+        , downGroup(window.m_downGroup)
+        , downSlider(window.m_downSlider)
+        , downSpin(window.m_downSpin)
+        , downResetBtn(window.m_downResetBtn)
+        , randBtn(window.m_randBtn)
+        , randResetBtn(window.m_randResetBtn)
+        , randPrevBtn(window.m_randPrevBtn)
+        , randNextBtn(window.m_randNextBtn)
+        , randSlider(window.m_randSlider)
+        , returnCloudBtn(window.m_returnCloudBtn)
+        , saveBtn(window.m_saveBtn)
+        , previewOriginal(window.m_previewOriginal)
+        , fullOriginal(window.m_fullOriginal)
+        , fullWorking(window.m_fullWorking)
+        , previewWorking(window.m_previewWorking)
+        , lutResult(window.m_lutResult)
+        , thumbSource(window.m_thumbSource)
+        , category(window.m_category)
+        , imagePath(window.m_imagePath)
+        , cropHistory(window.m_cropHistory)
     {
     }
+
+    bool showMat(const cv::Mat &image) { return window.showMat(image); }
+    void applyLutGroups(bool full) { window.applyLutGroups(full); }
+    void blendLutResult(int strength, bool full, bool first) { window.blendLutResult(strength, full, first); }
+
+    RAVQT &window;
 
     Ui::RAVQTClass &ui;
     bool &dragging;
@@ -72,4 +118,42 @@ public:
     QFrame *&panelFrame;
     QScrollArea *&scrollArea;
     QFrame *&bottomBar;
+    QPushButton *&contrastBtn;
+    QPushButton *&cropBtn;
+    QPushButton *&cropResetBtn;
+    QPushButton *&cropCancelBtn;
+    QPushButton *&cropOkBtn;
+    QPushButton *&undoCropBtn;
+    QLineEdit *&cropLineEdit;
+    QComboBox *&cropCombo;
+    QFrame *&scrollContent;
+    QComboBox *&categoryCombo;
+    MyButtonGroup *&topGroup;
+    MySlider *&topSlider;
+    MySpinBox *&topSpin;
+    QPushButton *&topResetBtn;
+    MyButtonGroup *&midGroup;
+    MySlider *&midSlider;
+    MySpinBox *&midSpin;
+    QPushButton *&midResetBtn;
+    MyButtonGroup *&downGroup;
+    MySlider *&downSlider;
+    MySpinBox *&downSpin;
+    QPushButton *&downResetBtn;
+    QPushButton *&randBtn;
+    QPushButton *&randResetBtn;
+    QPushButton *&randPrevBtn;
+    QPushButton *&randNextBtn;
+    MySlider *&randSlider;
+    QPushButton *&returnCloudBtn;
+    QPushButton *&saveBtn;
+    cv::Mat &previewOriginal;
+    cv::Mat &fullOriginal;
+    cv::Mat &fullWorking;
+    cv::Mat &previewWorking;
+    cv::Mat &lutResult;
+    cv::Mat &thumbSource;
+    int &category;
+    QString &imagePath;
+    QVector<QRect> &cropHistory;
 };
