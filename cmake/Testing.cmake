@@ -16,7 +16,10 @@
 # (home and gallery pages, sample photos; ${ZEFA_SERVICE_SITE_DIR}) and builds
 # the site before the test.
 # WEBVIEW (implies GUI) is for tests that show web pages: they run on the xcb
-# platform of the test run's Xvfb with the web engine's sandbox off.
+# platform of the test run's Xvfb with the web engine's sandbox off. In the
+# sanitizer build (ZEFA_SANITIZE) they are checked for memory errors but not
+# for leaks: the web engine's own allocations cannot be told from ours (their
+# stacks end in code of no module, and whole stacks make the engine stall).
 include(GoogleTest)
 
 set(ZEFA_HERMETIC_RUN "${CMAKE_SOURCE_DIR}/tests/support/hermetic-run")
@@ -31,6 +34,9 @@ function(zefa_add_test name)
     set(ARG_GUI TRUE)
     # Before the test's own values, so those still win.
     list(PREPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1)
+    if(ZEFA_SANITIZE)
+      list(PREPEND ARG_ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+    endif()
   endif()
   if(ARG_SITE)
     set(ARG_SERVICE TRUE)
