@@ -36,7 +36,11 @@ printf '0.5\n-1.25e-3 0x1p-2 inf\n12 0x10 010\n nan(1) 1e40 1,5\n' > "$runs/numb
 
 pids=()
 for name in $targets; do
-  ( cd "$runs" && exec "../fuzz/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 \
+  # libarchive asks for whatever size a hostile header names and copes when
+  # the allocation is refused, as it is outside the sanitizer; let it be.
+  options=""
+  [ "$name" = archive ] && options="allocator_may_return_null=1"
+  ( cd "$runs" && ASAN_OPTIONS="$options" exec "../fuzz/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 \
       -print_final_stats=1 -artifact_prefix="$name-" "$name/" >"$name.log" 2>&1 ) &
   pids+=($!)
 done
