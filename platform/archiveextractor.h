@@ -37,7 +37,9 @@
 //   when Options::sync is set), so a cut or damaged archive, a full disk, the
 //   time limit or a cancel never leaves a short file under a real name;
 //   entries finished before the failure stay. The extraction stops at the
-//   first failure. Damage is found where the format keeps its checksums:
+//   first failure. A zip holding only plain files and folders, read from a
+//   file or memory, is unpacked on several threads (inflating is the cost):
+//   then files that come after the failing one may be finished as well. Damage is found where the format keeps its checksums:
 //   per entry in zip, 7z and rar (libarchive leaves the CRC of rar entries
 //   stored without compression unchecked), per block in xz; gzip has one
 //   checksum at the end of its stream, so damage only it reveals is
@@ -47,9 +49,10 @@
 // source waits for data (a pipe that stalls), so either ends a running
 // extraction within a fraction of a second.
 //
-// Thread: any thread; one object runs one extraction at a time. The cancel
-// flag may be set from any thread. Nothing throws; each call returns false
-// and sets error(), failedEntry() and errorString().
+// Thread: any thread; one object runs one extraction at a time, which may
+// use threads of its own until it returns. The cancel flag may be set from
+// any thread. Nothing throws; each call returns false and sets error(),
+// failedEntry() and errorString().
 #pragma once
 
 #include <QByteArray>

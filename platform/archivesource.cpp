@@ -57,6 +57,7 @@ ArchiveSource::ArchiveSource(const QString &path) : m_label(QStringLiteral("\"%1
         return;
     }
     m_seekable = S_ISREG(st.st_mode);
+    m_fileSize = st.st_size;
     m_buffer.resize(kBlock);
 }
 
@@ -66,6 +67,22 @@ ArchiveSource::ArchiveSource(const char *data, size_t size)
 }
 
 ArchiveSource::~ArchiveSource() = default;
+
+std::unique_ptr<ArchiveSource> ArchiveSource::twin() const
+{
+    if (m_memory)
+        return std::make_unique<ArchiveSource>(m_memory, m_memorySize);
+    std::unique_ptr<ArchiveSource> copy(new ArchiveSource);
+    copy->m_label = m_label;
+    // Reads go through pread(), so the shared file offset plays no part.
+    copy->m_fd.reset(::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!copy->m_fd.isValid())
+        copy->m_openError = errno;
+    copy->m_seekable = m_seekable;
+    copy->m_fileSize = m_fileSize;
+    copy->m_buffer.resize(kBlock);
+    return copy;
+}
 
 int ArchiveSource::open(archive *a, const StopCheck *stop)
 {
@@ -81,7 +98,7 @@ int ArchiveSource::open(archive *a, const StopCheck *stop)
             return static_cast<int>(fail(a, Failure::ReadError, QStringLiteral("cannot start zlib")));
     } else {
         archive_read_set_skip_callback(a, &ArchiveSource::skip);
-        if (m_seekable || m_memory)
+        if (isSeekable())
             archive_read_set_seek_callback(a, &ArchiveSource::seek);
     }
     return archive_read_open1(a);
@@ -122,14 +139,17 @@ la_ssize_t ArchiveSource::readRaw(archive *a, const char **block)
             return fail(a, Failure::Cancelled, QStringLiteral("stopped on request"));
         case StopCheck::Reason::TimedOut:
             return fail(a, Failure::TimedOut, QStringLiteral("stopped after %1 ms").arg(m_stop->limit().count()));
+        case StopCheck::Reason::Aborted:
+            return fail(a, Failure::Aborted, QStringLiteral("stopped with the rest of the extraction"));
         case StopCheck::Reason::None:
             break;
         }
         if (m_memory) {
-            const size_t n = m_memoryPosition < m_memorySize ? m_memorySize - m_memoryPosition : 0;
-            *block = m_memory + std::min(m_memoryPosition, m_memorySize);
-            m_memoryPosition += n;
-            return static_cast<la_ssize_t>(n);
+            const la_int64_t size = static_cast<la_int64_t>(m_memorySize);
+            const la_int64_t at = std::min(m_position, size);
+            *block = m_memory + at;
+            m_position = size;
+            return static_cast<la_ssize_t>(size - at);
         }
         *block = m_buffer.data();
         if (m_pending > 0) {
@@ -143,11 +163,13 @@ la_ssize_t ArchiveSource::readRaw(archive *a, const char **block)
             if (ready == 0 || (ready < 0 && errno == EINTR))
                 continue;
         }
-        const ssize_t n = ::read(m_fd.get(), m_buffer.data(), m_buffer.size());
+        const ssize_t n = m_seekable ? ::pread(m_fd.get(), m_buffer.data(), m_buffer.size(), m_position)
+                                     : ::read(m_fd.get(), m_buffer.data(), m_buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return fail(a, Failure::ReadError, QString::fromLocal8Bit(std::strerror(errno)));
+        m_position += n;
         return n;
     }
 }
@@ -200,35 +222,24 @@ la_ssize_t ArchiveSource::readGzip(archive *a, const void **block)
 la_int64_t ArchiveSource::seek(archive *, void *client, la_int64_t offset, int whence)
 {
     auto *source = static_cast<ArchiveSource *>(client);
-    if (!source->m_memory) {
-        const off_t position = ::lseek(source->m_fd.get(), offset, whence);
-        return position < 0 ? ARCHIVE_FATAL : position;
-    }
-    const la_int64_t base = whence == SEEK_SET   ? 0
-                            : whence == SEEK_CUR ? static_cast<la_int64_t>(source->m_memoryPosition)
-                                                 : static_cast<la_int64_t>(source->m_memorySize);
+    const la_int64_t size = source->m_memory ? static_cast<la_int64_t>(source->m_memorySize) : source->m_fileSize;
+    la_int64_t &position = source->m_position;
+    const la_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? position : size;
     if (base + offset < 0)
         return ARCHIVE_FATAL;
-    source->m_memoryPosition = static_cast<size_t>(base + offset);
-    return base + offset;
+    position = base + offset;
+    return position;
 }
 
 la_int64_t ArchiveSource::skip(archive *, void *client, la_int64_t request)
 {
     auto *source = static_cast<ArchiveSource *>(client);
-    if (source->m_memory) {
-        const size_t left = source->m_memoryPosition < source->m_memorySize
-                                ? source->m_memorySize - source->m_memoryPosition
-                                : 0;
-        const size_t n = std::min(left, static_cast<size_t>(request));
-        source->m_memoryPosition += n;
-        return static_cast<la_int64_t>(n);
-    }
-    if (!source->m_seekable)
-        return 0;  // libarchive reads past the bytes instead
-    const off_t from = ::lseek(source->m_fd.get(), 0, SEEK_CUR);
-    const off_t to = ::lseek(source->m_fd.get(), request, SEEK_CUR);
-    return from < 0 || to < 0 ? 0 : to - from;
+    if (!source->isSeekable())
+        return 0;  // a pipe: libarchive reads past the bytes instead
+    const la_int64_t size = source->m_memory ? static_cast<la_int64_t>(source->m_memorySize) : source->m_fileSize;
+    const la_int64_t n = std::max<la_int64_t>(0, std::min(request, size - source->m_position));
+    source->m_position += n;
+    return n;
 }
 
 la_ssize_t ArchiveSource::fail(archive *a, Failure failure, const QString &reason)

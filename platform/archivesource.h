@@ -8,7 +8,8 @@
 // sits at the end of the stream, so such damage is reported only after the
 // entries before it were written.
 //
-// One object serves one extraction on one thread.
+// One object serves one reader on one thread; twin() gives another thread its
+// own reader of the same bytes.
 #pragma once
 
 #include "platform/stopcheck.h"
@@ -26,8 +27,9 @@ namespace platform {
 class ArchiveSource
 {
 public:
-    // What went wrong in the source itself, when anything did.
-    enum class Failure { None, ReadError, Damaged, TimedOut, Cancelled };
+    // What went wrong in the source itself, when anything did (Aborted:
+    // another thread of the extraction failed; see StopCheck).
+    enum class Failure { None, ReadError, Damaged, TimedOut, Cancelled, Aborted };
 
     // A file or pipe; isOpen() tells whether it could be opened, and
     // openError() why not (errno).
@@ -39,6 +41,11 @@ public:
     ArchiveSource &operator=(const ArchiveSource &) = delete;
 
     bool isOpen() const { return m_fd.isValid() || m_memory; }
+    // Memory or a regular file: it can be read from any position, and twice.
+    bool isSeekable() const { return m_memory || m_seekable; }
+    // Another reader of the same seekable bytes, starting at their beginning
+    // (a file is shared, not opened again by name).
+    std::unique_ptr<ArchiveSource> twin() const;
     int openError() const { return m_openError; }
     // For messages: the quoted path, or "the archive in memory".
     QString label() const { return m_label; }
@@ -62,13 +69,16 @@ private:
     bool startsWithGzip(archive *a);
     la_ssize_t fail(archive *a, Failure failure, const QString &reason);
 
+    ArchiveSource() = default;
+
     QString m_label;
     UniqueFd m_fd;
-    bool m_seekable = false;
+    bool m_seekable = false;  // a regular file, read with pread() at m_position
+    la_int64_t m_fileSize = 0;
+    la_int64_t m_position = 0;
     int m_openError = 0;
     const char *m_memory = nullptr;
     size_t m_memorySize = 0;
-    size_t m_memoryPosition = 0;
     std::vector<char> m_buffer;
     size_t m_pending = 0;  // bytes at the start of m_buffer read from a pipe but not yet handed on
     std::unique_ptr<Gzip> m_gzip;

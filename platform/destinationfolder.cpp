@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -231,7 +232,10 @@ UniqueFd DestinationFolder::walk(const QList<QByteArray> &parts, int count, bool
 
 QByteArray DestinationFolder::nextTemporaryName()
 {
-    return ".zefa-" + QByteArray::number(static_cast<qlonglong>(::getpid())) + '-' + QByteArray::number(++m_counter)
+    // One count for the process: several folder objects may write into one
+    // folder at once (an extraction on several threads).
+    static std::atomic<unsigned> counter{0};
+    return ".zefa-" + QByteArray::number(static_cast<qlonglong>(::getpid())) + '-' + QByteArray::number(++counter)
            + ".part";
 }
 

@@ -5,7 +5,8 @@
 //
 // Paths are lists of plain parts (see splitEntryName()); the caller checks
 // them. Failures throw DestinationFolder::Failure naming the path and the
-// system's reason. One object belongs to one thread.
+// system's reason. One object belongs to one thread; several objects may
+// write into the same folder at once.
 #pragma once
 
 #include "platform/uniquefd.h"
@@ -98,7 +99,6 @@ private:
     bool m_sync;
     UniqueFd m_root;
     QSet<QByteArray> m_changedFolders;
-    unsigned m_counter = 0;
 };
 
 } // namespace platform

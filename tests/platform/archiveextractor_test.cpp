@@ -412,6 +412,72 @@ TEST_F(ArchiveExtractorTest, CubeFilesLandUnderTheUpperCaseNameWhenAsked)
               QStringList({"0.cube", "1.CUBE", "2.Cube", "3.cubes", "4.cube", "notes.txt"}));
 }
 
+// A zip of plain files only is unpacked on several threads; the rules and the
+// reports stay those of one thread.
+TEST_F(ArchiveExtractorTest, AZipOfManyFilesKeepsEveryRuleOnSeveralThreads)
+{
+    QList<Entry> files;
+    for (int i = 0; i < 40; ++i)
+        files << file(QString("part%1/file%2.bin").arg(i % 5).arg(i), noise(20000 + i * 1000, 100 + i), 0600 | (i % 2 ? 0055 : 0));
+    // Stored (level 0), so each file's bytes can be found in the archive.
+    QTemporaryDir dir;
+    const auto storedZip = [&](const QList<Entry> &entries) {
+        platform::ArchiveWriter writer(Format::Zip, 0);
+        EXPECT_TRUE(writer.open(dir.filePath("z.zip")));
+        for (const Entry &e : entries)
+            EXPECT_TRUE(writer.add(e));
+        EXPECT_TRUE(writer.close()) << writer.errorString().toStdString();
+        return readAll(dir.filePath("z.zip"));
+    };
+    const QByteArray zip = storedZip(files);
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "memory");
+        QDir(m_dest).removeRecursively();
+        ArchiveExtractor extractor;
+        ASSERT_TRUE(fromFile ? extractor.extractFile(dir.filePath("z.zip"), m_dest) : extractor.extractData(zip, m_dest))
+            << extractor.errorString().toStdString();
+        for (const Entry &e : files) {
+            EXPECT_TRUE(readAll(destFile(e.name)) == e.data) << e.name.toStdString();
+            EXPECT_EQ(modeOf(destFile(e.name)) & 0777, e.mode & 0777) << e.name.toStdString();
+        }
+    }
+
+    // A damaged file in the middle: it is the one named, and it never
+    // appears; what the other threads finished stays whole.
+    QByteArray damaged = zip;
+    const int at = damaged.indexOf(files[20].data.left(64)) + 10000;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+    QDir(m_dest).removeRecursively();
+    EXPECT_FALSE(extract(damaged));
+    expectFailure(Error::Damaged, files[20].name);
+    EXPECT_FALSE(QFileInfo::exists(destFile(files[20].name)));
+    for (const Entry &e : files) {
+        if (QFileInfo::exists(destFile(e.name))) {
+            EXPECT_TRUE(readAll(destFile(e.name)) == e.data) << e.name.toStdString();
+        }
+    }
+
+    // A link already in the destination is not written through.
+    QDir(m_dest).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(m_dest));
+    ASSERT_TRUE(QFile::link(m_outside, destFile("part3")));
+    const auto before = outsideTheDestination();
+    EXPECT_FALSE(extract(zip));
+    expectFailure(Error::Refused, files[3].name);
+    EXPECT_EQ(outsideTheDestination(), before);
+
+    // A cancel stops every thread.
+    QDir(m_dest).removeRecursively();
+    std::atomic_bool cancel{true};
+    ArchiveExtractor::Options options;
+    options.cancel = &cancel;
+    EXPECT_FALSE(extract(zip, options));
+    EXPECT_EQ(m_extractor.error(), Error::Cancelled) << m_extractor.errorString().toStdString();
+    EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
+    for (const Entry &e : files)
+        EXPECT_FALSE(QFileInfo::exists(destFile(e.name))) << e.name.toStdString();
+}
+
 TEST_F(ArchiveExtractorTest, TheProductsLutPackUnpacksUnderTheNamesTheProgramAsksFor)
 {
     ArchiveExtractor::Options options;
