@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -89,8 +90,8 @@ std::optional<QList<PlannedEntry>> planEntries(const ArchiveSource &source, cons
 // One thread: the files whose number among the archive's files is
 // `share` modulo `shares`.
 ExtractionOutcome extractShare(const ArchiveSource &source, const ArchiveExtractor::Options &options,
-                               const QString &destination, const StopCheck &stop,
-                               const QList<PlannedEntry> &entries, int share, int shares)
+                               const QString &destination, StopCheck stop, const QList<PlannedEntry> &entries,
+                               int share, int shares)
 {
     const std::unique_ptr<ArchiveSource> own = source.twin();
     return runCaught({}, [&](ExtractionOutcome &current) {
@@ -98,6 +99,7 @@ ExtractionOutcome extractShare(const ArchiveSource &source, const ArchiveExtract
         DestinationFolder folder(destination, options.sync);
         int file = 0;
         for (int index = 0; index < entries.size(); ++index) {
+            stop.setEntry(index);
             checkStop(stop);
             archive_entry *entry = nullptr;
             const int rc = archive_read_next_header(a.get(), &entry);
@@ -145,16 +147,21 @@ std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &sourc
                                                      [](const PlannedEntry &e) { return !e.folder; }));
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const int shares = std::min({files, cores, kMostThreads});
-    std::atomic_bool failed{false};
-    const StopCheck threadStop = stop.withAbort(&failed);
+    // A failure stops the threads only for the entries after it, so the
+    // failure reported is the first in the archive, as on one thread.
+    std::atomic_int firstFailure{INT_MAX};
     std::vector<ExtractionOutcome> outcomes(static_cast<size_t>(shares));
     std::vector<std::thread> threads;
     for (int share = 0; share < shares; ++share) {
         threads.emplace_back([&, share] {
             ExtractionOutcome &outcome = outcomes[static_cast<size_t>(share)];
-            outcome = extractShare(source, options, destination, threadStop, *entries, share, shares);
-            if (outcome.error != Error::None && !outcome.aborted)
-                failed = true;
+            outcome = extractShare(source, options, destination, stop.forThread(&firstFailure), *entries, share,
+                                   shares);
+            if (outcome.error == Error::None || outcome.aborted)
+                return;
+            int first = firstFailure.load();
+            while (outcome.index < first && !firstFailure.compare_exchange_weak(first, outcome.index)) {
+            }
         });
     }
     for (std::thread &thread : threads)

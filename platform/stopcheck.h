@@ -1,6 +1,6 @@
 // The time limit and the cancel flag of one archive extraction.
 //
-// due() may be called from several threads at once.
+// One object per thread; the flags it reads may be shared.
 #pragma once
 
 #include <atomic>
@@ -11,7 +11,8 @@ namespace platform {
 class StopCheck
 {
 public:
-    // Aborted: another thread of the same extraction failed.
+    // Aborted: another thread of the same extraction failed on an earlier
+    // entry than the one this thread works on.
     enum class Reason { None, TimedOut, Cancelled, Aborted };
 
     // `limit` zero: no time limit; `cancel` may be null. The clock starts now.
@@ -20,14 +21,16 @@ public:
     {
     }
 
-    // The same limit, clock and cancel flag, and also stopping once `abort`
-    // is set; for the threads of one extraction.
-    StopCheck withAbort(const std::atomic_bool *abort) const
+    // The same limit, clock and cancel flag for one thread of an extraction,
+    // which also stops once `firstFailure` (the lowest entry number any
+    // thread failed on) is below the entry set with setEntry().
+    StopCheck forThread(const std::atomic_int *firstFailure) const
     {
         StopCheck copy = *this;
-        copy.m_abort = abort;
+        copy.m_firstFailure = firstFailure;
         return copy;
     }
+    void setEntry(int index) { m_entry = index; }
 
     // Whether the extraction must stop now, and why.
     Reason due() const
@@ -36,7 +39,7 @@ public:
             return Reason::Cancelled;
         if (m_limit.count() > 0 && std::chrono::steady_clock::now() - m_start >= m_limit)
             return Reason::TimedOut;
-        if (m_abort && m_abort->load())
+        if (m_firstFailure && m_firstFailure->load() < m_entry)
             return Reason::Aborted;
         return Reason::None;
     }
@@ -45,7 +48,8 @@ public:
 
 private:
     const std::atomic_bool *m_cancel;
-    const std::atomic_bool *m_abort = nullptr;
+    const std::atomic_int *m_firstFailure = nullptr;
+    int m_entry = 0;
     std::chrono::milliseconds m_limit;
     std::chrono::steady_clock::time_point m_start;
 };
