@@ -592,8 +592,13 @@ TEST_F(ArchiveExtractorTest, TheTimeLimitAndCancelEndASlowOrStalledSource)
             options.timeLimit = std::chrono::milliseconds(300);
         std::thread canceller;
         if (c.cancel) {
+            // Once big.bin is being written: first.txt is in place and a
+            // temporary file exists.
+            const auto writingBig = [&] {
+                return QFileInfo::exists(destFile("first.txt")) && !temporaryLeftovers(m_dest).isEmpty();
+            };
             canceller = std::thread([&] {
-                while (source.sent() < 32 * 1024)
+                for (int waited = 0; waited < 10000 && !writingBig(); ++waited)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 cancel = true;
             });
@@ -605,7 +610,7 @@ TEST_F(ArchiveExtractorTest, TheTimeLimitAndCancelEndASlowOrStalledSource)
         EXPECT_EQ(extractor.error(), c.cancel ? Error::Cancelled : Error::TimedOut)
             << extractor.errorString().toStdString();
         EXPECT_FALSE(source.finished());
-        EXPECT_EQ(extractor.failedEntry(), "big.bin");
+        EXPECT_EQ(extractor.failedEntry(), "big.bin") << extractor.errorString().toStdString();
         EXPECT_EQ(readAll(destFile("first.txt")), "done");
         EXPECT_FALSE(QFileInfo::exists(destFile("big.bin")));
         EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
