@@ -41,12 +41,14 @@ void RAVQT::connectButtons()
     connect(m_repairBtn, &QPushButton::clicked, this, &RAVQT::clickedRepairBtn);
     connect(m_settingBtn, &QPushButton::clicked, this, &RAVQT::clickedSettingBtn);
     connect(m_helpBtn, &QPushButton::clicked, this, &RAVQT::clickedHelpBtn);
+    connect(m_openDownLoadBtn, &QPushButton::clicked, this, &RAVQT::clickedOpenDownLoadBtn);
     connect(m_showAppBtn, &QPushButton::clicked, this, &RAVQT::clickedShowAppBtn);
     connect(m_closeBtn, &QPushButton::clicked, this, &RAVQT::clickedCloseBtn);
     connect(m_normalBtn, &QPushButton::clicked, this, &RAVQT::clickedNormalBtn);
     connect(m_maxBtn, &QPushButton::clicked, this, &RAVQT::clickedMaxBtn);
     connect(m_minBtn, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(m_returnCloudBtn, &QPushButton::clicked, this, &RAVQT::clickedReturnCloudBtn);
+    connect(m_saveBtn, &QPushButton::clicked, this, &RAVQT::clickedSaveBtn);
     connect(m_topResetBtn, &QPushButton::clicked, this, &RAVQT::resetTopImage);
     connect(m_midResetBtn, &QPushButton::clicked, this, &RAVQT::resetMidImage);
     connect(m_downResetBtn, &QPushButton::clicked, this, &RAVQT::resetDownImage);

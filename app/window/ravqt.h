@@ -17,6 +17,8 @@
 //   ravqt_loading.cpp     opening a photo, showing pictures, the compare button
 //   ravqt_looks.cpp       the look groups, their strengths and resets, the
 //                         category switch, the render chain and thumbnails
+//   ravqt_saving.cpp      saving the picture, the silent cache save, opening
+//                         the download folder
 // Each further concern (the script bridge, photo loading, looks, smart tone,
 // crop, saving, the worker) adds its slots to this header under its own
 // heading and its bodies in a ravqt_<concern>.cpp of its own.
@@ -31,7 +33,7 @@
 
 #include "app/dialogs/setting.h"
 #include "app/editor/lookselection.h"
-#include "app/editor/smartpick.h"
+#include "app/editor/smarttonehistory.h"
 #include "common/lookslot.h"
 
 #include <QMainWindow>
@@ -163,6 +165,35 @@ public slots:
     // The worker thread's picture: becomes the picture shown.
     void get_Thread_msg(cv::Mat cvmat);
 
+    // ---- saving (ravqt_saving.cpp) ----
+    // "保存并打开文件夹": the save dialog, modally; confirmed options are saved
+    // by the save timer (start_timer_event).
+    void clickedSaveBtn();
+    // Keeps a copy of `st` and (re)starts the 500 ms save timer: a second
+    // confirmation before it fires replaces the options, and one save runs,
+    // with what is on screen when it fires.
+    void start_timer_event(setting &st);
+    // The save timer fired: stops it and saves the pending options once.
+    void timerTimeout();
+    // Saves a picture with `st` (its encodeParam is set for JPG and PNG) and
+    // returns whether a file was written. With fullSave: what the preview
+    // shows, rendered at the photo's full resolution with the crops replayed,
+    // after asking before an existing file is replaced; success or failure is
+    // reported, then the download folder is opened (openDownLoadDirectory).
+    // Without: the preview as shown, silently, an existing file replaced.
+    bool save_settingFile(setting &st);
+    // Called by the pages: the preview as shown, silently, as a JPEG named
+    // after the base name of `szTemp_` (its last path part without its
+    // extension) in the "Cache" folder of the install folder, which is made
+    // when missing. Nothing is written without an install folder.
+    void saveTempFile(QString szTemp_);
+    // Opens the download folder in the file browser; with none stored, or
+    // one that is gone, says so and runs the settings page instead.
+    void openDownLoadDirectory();
+    // "打开下载路径", and the pages' twin: openDownLoadDirectory().
+    void clickedOpenDownLoadBtn();
+    void clickedOpenUpLoadBtnBtn();
+
 protected:
     // Dragging the frameless window by its title bar (ravqt_layout.cpp).
     void mousePressEvent(QMouseEvent *event) override;
@@ -233,6 +264,11 @@ private:
     void strengthFromSlider(LookGroup group, int value);
     void strengthFromSpin(LookGroup group, int value);
     void resetLookGroup(LookGroup group);
+
+    // Saving (ravqt_saving.cpp).
+    // The picture a save with `options` writes: the full-resolution render
+    // (m_fullWorking) or the preview as shown.
+    cv::Mat pictureToSave(const setting &options);
 
     Ui::RAVQTClass ui;
     bool m_dragging = false;
@@ -316,8 +352,9 @@ private:
     cv::Mat m_thumbSource;
     int m_category = -1; // photo category 0..5; -1 while none is in force
     QString m_imagePath;
-    SmartPick m_smartPick;
-    QVector<SmartPick> m_smartHistory;
+    // Smart tone: the pick in force (pick()), the last six picks
+    // (history()), and whether the preview shows the pick.
+    SmartToneHistory m_smartTone;
     QRect m_cropRect;
     QVector<QRect> m_cropHistory;
     QThread *m_workerThread = nullptr; // created on demand

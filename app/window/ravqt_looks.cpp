@@ -78,12 +78,14 @@ void RAVQT::applyLutGroups(bool full)
         } else {
             m_previewWorking = result;
             showMat(m_previewWorking);
+            m_smartTone.lookChainShown();
         }
         return;
     }
     if (!m_previewOriginal.empty()) {
         showMat(m_previewOriginal);
         m_previewWorking = m_previewOriginal;
+        m_smartTone.lookChainShown();
     }
 }
 
@@ -265,4 +267,5 @@ void RAVQT::get_Thread_msg(cv::Mat cvmat)
 {
     m_previewWorking = cvmat;
     showMat(cvmat);
+    m_smartTone.lookChainShown(); // no smart-tone pick is shown any more
 }

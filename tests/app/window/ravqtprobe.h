@@ -79,6 +79,11 @@ public:
         , category(window.m_category)
         , imagePath(window.m_imagePath)
         , cropHistory(window.m_cropHistory)
+        , cropRect(window.m_cropRect)
+        , cropMode(window.m_cropMode)
+        , smartTone(window.m_smartTone)
+        , saveTimer(window.m_saveTimer)
+        , pendingSetting(window.m_pendingSetting)
     {
     }
 
@@ -156,4 +161,9 @@ public:
     int &category;
     QString &imagePath;
     QVector<QRect> &cropHistory;
+    QRect &cropRect;
+    bool &cropMode;
+    SmartToneHistory &smartTone;
+    QTimer *&saveTimer;
+    setting &pendingSetting;
 };

@@ -1,0 +1,59 @@
+#include "savingfixture.h"
+
+#include "common/constants.h"
+#include "common/optionstore.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+
+#include <opencv2/imgcodecs.hpp>
+
+FolderCatcher::FolderCatcher()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+}
+
+FolderCatcher::~FolderCatcher()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void FolderCatcher::open(const QUrl &url)
+{
+    opened.append(url);
+}
+
+void SavingTest::SetUp()
+{
+    m_folders = std::make_unique<FolderCatcher>();
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, downloads()));
+    EditorTest::SetUp();
+}
+
+void SavingTest::TearDown()
+{
+    EditorTest::TearDown();
+    m_folders.reset();
+}
+
+QString SavingTest::downloads()
+{
+    return QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + QStringLiteral("/downloads");
+}
+
+setting SavingTest::options(const char *fileName, const char *format, bool fullSave)
+{
+    setting st;
+    st.saveDir = QFile::encodeName(downloads()).toStdString();
+    st.fileName = fileName;
+    st.format = format;
+    st.fullSave = fullSave;
+    return st;
+}
+
+cv::Mat SavingTest::readSaved(const QString &file)
+{
+    return cv::imread(QFile::encodeName(downloads() + QLatin1Char('/') + file).toStdString(), cv::IMREAD_UNCHANGED);
+}

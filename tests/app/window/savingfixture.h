@@ -1,0 +1,48 @@
+// An editor window whose saves land in a download folder of the test's own,
+// with the folders the window opens caught instead of shown.
+#pragma once
+
+#include "editorfixture.h"
+
+#include "app/dialogs/setting.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// Collects the local folders handed to the desktop services while it lives.
+class FolderCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    FolderCatcher();
+    ~FolderCatcher() override;
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url);
+};
+
+class SavingTest : public EditorTest
+{
+protected:
+    // Stores the download folder "<temporary folder>/downloads" (made).
+    void SetUp() override;
+    void TearDown() override;
+
+    // "<temporary folder>/downloads".
+    static QString downloads();
+    // Options as the save dialog hands them over, for the download folder.
+    static setting options(const char *fileName, const char *format, bool fullSave = true);
+    // The picture saved as "<downloads>/<file>", as it was written.
+    static cv::Mat readSaved(const QString &file);
+    // The folders opened so far.
+    QList<QUrl> openedFolders() const { return m_folders->opened; }
+
+private:
+    std::unique_ptr<FolderCatcher> m_folders;
+};
