@@ -1,6 +1,8 @@
 // Benchmarks of the editor's work, with the product's own looks.
 //
-//   editor_bench --benchmark_filter=PreviewRender   three looks on a 1200 × 800 preview
+//   editor_bench --benchmark_filter=PreviewRender   three looks on a 1200 × 800 preview, shown
+//                                                   in the large (/1) or small (/0) window
+//   editor_bench --benchmark_filter=ShowPreview     showing a rendered preview alone, /1 and /0
 //   editor_bench --benchmark_filter=Thumbnails      a category's 20 look thumbnails
 //   editor_bench --benchmark_filter=OpenPhoto       a 24-megapixel JPEG up to the preview shown
 //   editor_bench --benchmark_filter=FullSave        a 24-megapixel save, three looks, two crops
@@ -14,13 +16,16 @@
 #include "app/editor/loadedphoto.h"
 #include "app/editor/lookchain.h"
 #include "app/editor/lookthumbnails.h"
+#include "app/editor/picturearea.h"
 #include "app/editor/previewsize.h"
 #include "app/editor/savedpicturefile.h"
 #include "app/editor/savereplay.h"
 #include "benchsupport.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -90,23 +95,37 @@ LookSelection threeLooks()
     return looks;
 }
 
+// Argument 1: the large window's picture area, 0: the small one (the picture
+// scaled down to fit).
 void BM_PreviewRender(benchmark::State &state)
 {
     const cv::Mat preview = bench::photo(800, 1200);
     const QString folder = files().lutFolder();
     const LookSelection looks = threeLooks();
+    const QSize area = pictureArea(state.range(0) != 0);
     if (renderLookChain(preview, looks, folder).empty()) {
         state.SkipWithError("the chain gave nothing");
         return;
     }
     for (auto _ : state) {
         const cv::Mat shown = renderLookChain(preview, looks, folder);
-        // What the window then puts on screen.
-        const QImage image = toDisplayImage(shown);
-        benchmark::DoNotOptimize(image.constBits());
+        // What the window's showMat then puts on the picture label.
+        const QPixmap pixmap = fittedPixmap(shown, area);
+        benchmark::DoNotOptimize(pixmap.cacheKey());
     }
 }
-BENCHMARK(BM_PreviewRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewRender)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Showing a rendered 1200 × 800 preview alone (showMat): argument 1 the large
+// window, 0 the small one.
+void BM_ShowPreview(benchmark::State &state)
+{
+    const cv::Mat preview = bench::photo(800, 1200);
+    const QSize area = pictureArea(state.range(0) != 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fittedPixmap(preview, area).cacheKey());
+}
+BENCHMARK(BM_ShowPreview)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Thumbnails(benchmark::State &state)
 {
@@ -117,7 +136,7 @@ void BM_Thumbnails(benchmark::State &state)
         // The buttons' pictures are made in order on the calling thread.
         for (const LookThumbnail &thumbnail : thumbnails) {
             if (thumbnail.present)
-                benchmark::DoNotOptimize(toDisplayImage(thumbnail.image).constBits());
+                benchmark::DoNotOptimize(QPixmap::fromImage(toDisplayImage(thumbnail.image)).cacheKey());
         }
     }
 }
@@ -132,8 +151,9 @@ void BM_OpenPhoto(benchmark::State &state)
             state.SkipWithError("the photo could not be opened");
             return;
         }
-        const QImage shown = toDisplayImage(photo.preview);
-        benchmark::DoNotOptimize(shown.constBits());
+        // The first picture shown, in the large window.
+        const QPixmap shown = fittedPixmap(photo.preview, pictureArea(true));
+        benchmark::DoNotOptimize(shown.cacheKey());
     }
 }
 BENCHMARK(BM_OpenPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -198,4 +218,16 @@ BENCHMARK(BM_FullSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Pixmaps need a GUI application; the offscreen platform's pixmaps are the
+// raster pixmaps the program's window uses too.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
