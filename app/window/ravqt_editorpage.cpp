@@ -207,6 +207,10 @@ MyButtonGroup *lookButtons(QWidget *parent, int count, int top)
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QPushButton{background-color:rgb(51,51,51); color:#FFFFFF;"
                                              " font-size:14px; border:none; border-radius:1px;}"));
+        // A style sheet turns the fill off; the button paints no face of its
+        // own, so the widget's styled background draws it under the
+        // thumbnail.
+        button->setAttribute(Qt::WA_StyledBackground);
         group->addButton(button, id);
     }
     return group;

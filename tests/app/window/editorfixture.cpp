@@ -15,6 +15,8 @@
 void EditorTest::SetUp()
 {
     WindowTest::SetUp();
+    probe->ui.webEngineView->hide();
+    probe->ui.webEngineView2->hide();
     probe->ui.myWidget->show();
 }
 

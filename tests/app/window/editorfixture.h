@@ -18,8 +18,8 @@ class MyDrawLutButton;
 class EditorTest : public WindowTest
 {
 protected:
-    // Shows the editor page (the picture label lays its picture out only
-    // while shown).
+    // Shows the editor page alone, as opening it does (the picture label
+    // lays its picture out only while shown).
     void SetUp() override;
 
     // "<temporary folder>/photos/<relative>".

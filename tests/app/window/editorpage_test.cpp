@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -144,6 +145,21 @@ TEST_F(EditorPage, LookButtonsSitInTheirGroupsByIdAndUnchecked)
     }
     // The bottom button 5: second row, second column.
     EXPECT_EQ(m.downGroup->button(5)->pos(), QPoint(98, 564));
+
+    // Before any thumbnail the buttons show their dark face on screen (the
+    // panel around them is lighter).
+    m.ui.webEngineView->hide();
+    m.ui.webEngineView2->hide();
+    m.ui.myWidget->show();
+    QWidget *button = m.topGroup->button(1);
+    const QPoint middle = button->mapTo(window.get(), QPoint(41, 30));
+    QImage screen;
+    const auto face = [&] {
+        screen = window->screen()->grabWindow(window->winId()).toImage();
+        return screen.pixelColor(middle) == QColor(51, 51, 51);
+    };
+    EXPECT_TRUE(waitUntil(face, 5000)) << qPrintable(screen.pixelColor(middle).name());
+    EXPECT_NE(screen.pixelColor(button->mapTo(window.get(), QPoint(-3, 30))), QColor(51, 51, 51));
 }
 
 TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
