@@ -52,6 +52,9 @@ void RAVQT::connectButtons()
     connect(m_topResetBtn, &QPushButton::clicked, this, &RAVQT::resetTopImage);
     connect(m_midResetBtn, &QPushButton::clicked, this, &RAVQT::resetMidImage);
     connect(m_downResetBtn, &QPushButton::clicked, this, &RAVQT::resetDownImage);
+    connect(m_cropResetBtn, &QPushButton::clicked, this, &RAVQT::returnShapeImage);
+    connect(m_cropCancelBtn, &QPushButton::clicked, this, &RAVQT::noShapeImage);
+    connect(m_cropOkBtn, &QPushButton::clicked, this, &RAVQT::yesShapeImage);
     connect(m_userNameLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
     connect(m_avatarLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
     connect(m_userMenuBtn, &QPushButton::clicked, this, &RAVQT::clickedShowUserInfo);

@@ -17,6 +17,9 @@
 //   ravqt_loading.cpp     opening a photo, showing pictures, the compare button
 //   ravqt_looks.cpp       the look groups, their strengths and resets, the
 //                         category switch, the render chain and thumbnails
+//   ravqt_smarttone.cpp   smart tone: drawing picks, their strength, walking
+//                         the last picks
+//   ravqt_crop.cpp        crop mode, confirming and undoing crops
 //   ravqt_saving.cpp      saving the picture, the silent cache save, opening
 //                         the download folder
 // Each further concern (the script bridge, photo loading, looks, smart tone,
@@ -165,6 +168,50 @@ public slots:
     // The worker thread's picture: becomes the picture shown.
     void get_Thread_msg(cv::Mat cvmat);
 
+    // ---- smart tone (ravqt_smarttone.cpp) ----
+    // "AI智能影调": the checked looks cleared, a new pick drawn and shown at
+    // strength 50, the smart-tone slider moved to 50. With no photo open the
+    // pick is still drawn and recorded.
+    void on_randButtonEvent();
+    // The smart-tone slider: the pick in force shown at the new strength; no
+    // new pick. Before the first pick (or with a pick that uses no group)
+    // nothing is rendered.
+    void onRight_rand_sliderValueChanged(int num);
+    // "上一次" / "下一次": the pick before or after the pick in force in the
+    // history, shown at 50 with the slider moved there. Past the oldest pick
+    // a message, then the full reset; past the newest a message only.
+    void resetUpRandImage();
+    void resetDownRandImage();
+
+    // ---- crop (ravqt_crop.cpp) ----
+    // The crop button: crop mode on, with the frame, the ratio combo and
+    // "确定", "重置", "取消" shown.
+    void startCropImage();
+    // "撤销裁剪": every crop undone; the preview rebuilt from the photo and
+    // rendered again with the checked looks (a smart-tone pick is not
+    // shown again).
+    void resetCropImage();
+    // "重置": the frame back where the ratio starts it.
+    void returnShapeImage();
+    // "取消": crop mode off, nothing cut.
+    void noShapeImage();
+    // "确定": crop mode off and the frame's rectangle cut out of the
+    // preview (sizeCropRect).
+    void yesShapeImage();
+    // A double-click on the picture: confirms like "确定", only in crop mode
+    // with a photo open.
+    void screenMouseButtonDBClicke();
+    // The ratio combo: the frame takes ratio `id` (0 free, 1..9 locked).
+    void cropComboBoxCurrentIndexChanged(int id);
+    // Cuts m_cropRect (preview pixels) out of both preview images, records
+    // it in the crop history and shows the result. A rectangle that is empty
+    // or not inside the preview changes nothing.
+    void cropRect();
+    // Maps m_cropRect from label pixels to preview pixels through the
+    // picture as it is drawn, then cropRect(). A rectangle with nothing of
+    // the picture to cut is refused with a message; nothing is cut then.
+    void sizeCropRect();
+
     // ---- saving (ravqt_saving.cpp) ----
     // "保存并打开文件夹": the save dialog, modally; confirmed options are saved
     // by the save timer (start_timer_event).
@@ -264,6 +311,23 @@ private:
     void strengthFromSlider(LookGroup group, int value);
     void strengthFromSpin(LookGroup group, int value);
     void resetLookGroup(LookGroup group);
+
+    // Smart tone (ravqt_smarttone.cpp).
+    // Draws a new pick when neither `full` nor `reuse` is set, then renders
+    // the pick in force with every look at `strength` (0..100): on the
+    // preview, which is shown (`full` false), or on the full-resolution photo
+    // into m_fullWorking. A pick that uses no group, or no photo, renders
+    // nothing. Looks checked by hand are cleared before a pick is shown, so
+    // the picture shown is the one a save writes.
+    void applySmartTone(bool full, bool reuse, int strength);
+    // Moves the smart-tone slider to `strength` without rendering again.
+    void showSmartToneStrength(int strength);
+    // What a step through the history shows: the pick reached at 50, or the
+    // message past either end (past the oldest pick, then the full reset).
+    void showSmartToneStep(SmartToneHistory::Step step);
+
+    // Crop (ravqt_crop.cpp): crop mode off, its controls hidden.
+    void leaveCropMode();
 
     // Saving (ravqt_saving.cpp).
     // The picture a save with `options` writes: the full-resolution render

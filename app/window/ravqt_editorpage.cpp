@@ -259,6 +259,11 @@ void RAVQT::createEditorPage()
     m_undoCropBtn->setEnabled(false);
 
     connect(m_contrastBtn, &QPushButton::clicked, this, &RAVQT::clickedContrastBtn);
+    connect(m_cropBtn, &QPushButton::clicked, this, &RAVQT::startCropImage);
+    connect(m_undoCropBtn, &QPushButton::clicked, this, &RAVQT::resetCropImage);
+    connect(m_cropCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &RAVQT::cropComboBoxCurrentIndexChanged);
+    connect(m_drawLabel, &MyDrawLabel::mouseButtonDBClicke, this, &RAVQT::screenMouseButtonDBClicke);
 
     // ---- the right panel ----
     m_rightPanel = new QFrame(ui.myWidget);
@@ -353,6 +358,10 @@ void RAVQT::createEditorPage()
                                     QStringLiteral("userDlg_show.png"), panelGround);
     m_randSlider = strengthSlider(m_scrollContent, 900);
     connect(m_randResetBtn, &QPushButton::clicked, this, &RAVQT::resetRandImage);
+    connect(m_randBtn, &QPushButton::clicked, this, &RAVQT::on_randButtonEvent);
+    connect(m_randPrevBtn, &QPushButton::clicked, this, &RAVQT::resetUpRandImage);
+    connect(m_randNextBtn, &QPushButton::clicked, this, &RAVQT::resetDownRandImage);
+    connect(m_randSlider, &QSlider::valueChanged, this, &RAVQT::onRight_rand_sliderValueChanged);
 
     m_scrollArea->setWidget(m_scrollContent);
 

@@ -266,20 +266,11 @@ void shootEditorWithPhoto(RAVQT &window)
     }
     grabWindow(&window, QStringLiteral("editor-looks-large"));
 
-    auto *label = window.findChild<MyDrawLabel *>();
-    label->setCropEnabled(true);
-    for (QWidget *control : window.findChildren<QWidget *>()) {
-        const auto *button = qobject_cast<QAbstractButton *>(control);
-        if (qobject_cast<QComboBox *>(control) && control->parentWidget() == label->parentWidget())
-            control->show();
-        if (button && (button->text() == QStringLiteral("重置") || button->text() == QStringLiteral("取消")
-                       || button->text() == QStringLiteral("确定")))
-            control->show();
-    }
+    window.startCropImage();
     grabWindow(&window, QStringLiteral("editor-crop-large"));
     window.clickedNormalBtn();
     grabWindow(&window, QStringLiteral("editor-crop-small"));
-    label->setCropEnabled(false);
+    window.noShapeImage();
     grabWindow(&window, QStringLiteral("editor-looks-small"));
     for (QComboBox *combo : window.findChildren<QComboBox *>()) {
         if (combo->count() == 6) {
@@ -287,6 +278,44 @@ void shootEditorWithPhoto(RAVQT &window)
             grabWindow(&window, QStringLiteral("editor-category-list"));
             combo->hidePopup();
         }
+    }
+}
+
+// The crop ratio combo box of the editor.
+QComboBox *cropRatioCombo(RAVQT &window)
+{
+    for (QComboBox *combo : window.findChildren<QComboBox *>()) {
+        if (combo->count() == 10)
+            return combo;
+    }
+    return nullptr;
+}
+
+// The editor in crop mode with a locked ratio, after the crop, and after a
+// smart-tone pick on the cropped photo, at both window sizes.
+void shootCropAndSmartTone(RAVQT &window)
+{
+    QComboBox *ratios = cropRatioCombo(window);
+    if (!ratios) {
+        QTextStream(stderr) << "editor: crop ratios not found\n";
+        return;
+    }
+    for (bool large : {true, false}) {
+        const QString size = large ? QStringLiteral("large") : QStringLiteral("small");
+        if (large)
+            window.clickedMaxBtn();
+        else
+            window.clickedNormalBtn();
+        window.resetCropImage();
+        window.resetImage();
+        window.startCropImage();
+        ratios->setCurrentIndex(5); // 16 : 9
+        grabWindow(&window, QStringLiteral("editor-crop-ratio-%1").arg(size));
+        window.yesShapeImage();
+        grabWindow(&window, QStringLiteral("editor-cropped-%1").arg(size));
+        window.on_randButtonEvent();
+        grabWindow(&window, QStringLiteral("editor-smarttone-%1").arg(size));
+        ratios->setCurrentIndex(0);
     }
 }
 
@@ -317,6 +346,7 @@ void shootMainWindow()
     window.clickedMaxBtn();
     grabWindow(&window, QStringLiteral("main-window-editor-large"));
     shootEditorWithPhoto(window);
+    shootCropAndSmartTone(window);
 }
 
 } // namespace

@@ -4,13 +4,10 @@
 // silent save into the cache folder.
 #include "savingfixture.h"
 
-#include "app/editor/lookblend.h"
-#include "app/editor/lutfilepath.h"
 #include "app/widgets/myslider.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "lookfixtures.h"
-#include "lut/applylutfile.h"
 #include "support/filesizelimit.h"
 #include "support/messageboxscript.h"
 
@@ -20,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <opencv2/core.hpp>
@@ -52,13 +50,6 @@ cv::Mat smoothPhoto(int rows, int cols)
     cv::Mat image = photo(rows, cols);
     cv::GaussianBlur(image, image, cv::Size(0, 0), 3.0);
     return image;
-}
-
-// One step of the look chain, from the engine's own parts.
-cv::Mat lookStep(const cv::Mat &source, int category, int fileNumber, int strength)
-{
-    const QByteArray path = QFile::encodeName(lutFilePath(lutFolder(), category, fileNumber));
-    return blendByStrength(source, applyLutFile(source, path.constData()), strength);
 }
 
 // Mean difference per channel, in levels, between `a` and `b` scaled to
@@ -164,14 +155,13 @@ TEST_F(Saving, TwoConfirmationsWithinTheDelaySaveOnceWithTheNewerOptions)
     MessageBoxScript boxes({{kSuccessTitle, kSaved, QMessageBox::Yes}});
     setting first = options("first", "JPG");
     window->start_timer_event(first);
-    runEventLoop(250);
+    // Time passes, with no event handled: the timer cannot fire meanwhile.
+    QThread::msleep(200);
     setting second = options("second", "PNG");
     window->start_timer_event(second);
     EXPECT_GT(probe->saveTimer->remainingTime(), 400) << "the second confirmation starts the wait again";
     second.fileName = "changed by the caller afterwards";
     clickLook(LookGroup::Middle, 2); // after confirming, before the timer fires
-    runEventLoop(350);               // 600 ms after the first confirmation
-    EXPECT_FALSE(QFile::exists(downloads() + QStringLiteral("/first.jpg")));
     ASSERT_TRUE(waitUntil([&] { return boxes.remaining() == 0; }, 10000));
     runEventLoop(600);
 

@@ -1,5 +1,7 @@
 #include "savingfixture.h"
 
+#include "app/editor/lookblend.h"
+#include "app/editor/lutfilepath.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 
@@ -8,6 +10,14 @@
 #include <QFile>
 
 #include <opencv2/imgcodecs.hpp>
+
+#include "lut/applylutfile.h"
+
+cv::Mat lookStep(const cv::Mat &source, int category, int fileNumber, int strength)
+{
+    const QByteArray path = QFile::encodeName(lutFilePath(lutFolder(), category, fileNumber));
+    return blendByStrength(source, applyLutFile(source, path.constData()), strength);
+}
 
 FolderCatcher::FolderCatcher()
 {

@@ -13,6 +13,13 @@
 
 #include <memory>
 
+#include <opencv2/core/mat.hpp>
+
+// One step of the look chain computed from the engine's own parts: `source`
+// mapped through the look file `fileNumber` of `category` and blended with it
+// by `strength`.
+cv::Mat lookStep(const cv::Mat &source, int category, int fileNumber, int strength);
+
 // Collects the local folders handed to the desktop services while it lives.
 class FolderCatcher : public QObject
 {
