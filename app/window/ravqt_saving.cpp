@@ -88,6 +88,8 @@ cv::Mat RAVQT::pictureToSave(const setting &options)
     if (!options.fullSave)
         return m_previewWorking;
     // The same looks and crops as the preview shows, from the photo itself.
+    // The last save's picture goes first: it is not needed any more.
+    m_fullWorking = m_fullOriginal;
     m_fullWorking = renderSavedPicture(m_fullOriginal, lookSelectionForSave(currentLooks(), m_smartTone),
                                        m_cropHistory, lutFolder());
     return m_fullWorking;

@@ -172,6 +172,26 @@ TEST_F(Crop, AFrameCropsWhatItCoversAndTheSaveReplaysIt)
     }
 }
 
+// The preview's short side is rounded: a 3600 x 2402 photo has a 1200 x 801
+// preview, so a crop down to its bottom edge scales (by 3) to 2403 rows. The
+// save keeps the replay inside the photo.
+TEST_F(Crop, ACropToThePreviewsEdgeIsReplayedInsideThePhoto)
+{
+    RavqtProbe &m = *probe;
+    const cv::Mat full = photo(2402, 3600);
+    window->openAdjustment(writePhotoFile(QStringLiteral("航拍/风光/tall.bmp"), encodedImage(".bmp", full)));
+    ASSERT_EQ(m.previewOriginal.size(), cv::Size(1200, 801));
+    QTest::mouseClick(m.cropBtn, Qt::LeftButton);
+    const QRect frame = m.drawLabel->cropRectangle();
+    ASSERT_EQ(frame, QRect(172, 95, 1200, 801));
+    drag(QPoint(772, 95), QPoint(772, 95 + 401)); // the top edge down to row 401
+    ASSERT_EQ(m.drawLabel->cropRectangle(), QRect(172, 496, 1200, 400));
+    QTest::mouseClick(m.cropOkBtn, Qt::LeftButton);
+    ASSERT_EQ(m.cropHistory, QVector<QRect>{QRect(0, 401, 1200, 400)});
+    // Rows 401 · 3 = 1203 to 1203 + 1200 = 2403: the last one is not the photo's.
+    EXPECT_TRUE(sameImage(saveTiff(), full(cv::Rect(0, 1203, 3600, 1199))));
+}
+
 // A second crop is recorded in pixels of the cropped preview and replayed on
 // the region of the first; the looks rendered before stay on the picture.
 TEST_F(Crop, ASecondCropIsRelativeToTheFirst)
