@@ -8,11 +8,18 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QResource>
 
 namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
 
 // The payload linked in as the program links it, unpacked as the program
 // unpacks it.
@@ -33,16 +40,28 @@ TEST(InstallationProgram, ThePayloadCarriesTheProductsOwnFilesReadyToRun)
          it.hasNext();)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
-    const QStringList programs = QString::fromLatin1(ZEFA_PAYLOAD_PROGRAMS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList expected = programs;
-    expected << QStringLiteral("Uninstall") << QStringLiteral("ZEFA.png") << QStringLiteral("zat.dll");
-    expected.sort();
+    const QStringList expected{"Uninstall", "ZEFA", "ZEFA.png", "update", "zat.dll"};
     EXPECT_EQ(files, expected) << "no top-level folder, nothing else";
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Uninstall")).isExecutable());
-    for (const QString &program : programs)
-        EXPECT_TRUE(QFileInfo(folder + QLatin1Char('/') + program).isExecutable()) << program.toStdString();
-    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/zat.dll")).isExecutable());
-    EXPECT_GT(QFileInfo(folder + QStringLiteral("/zat.dll")).size(), 1000000) << "the whole LUT pack";
+
+    // Each file is the one this build made, programs executable.
+    const struct
+    {
+        const char *name;
+        const char *built;
+        bool executable;
+    } contents[] = {
+        {"ZEFA", ZEFA_BUILT_MAIN_PROGRAM, true},
+        {"update", ZEFA_BUILT_UPDATER, true},
+        {"Uninstall", ZEFA_BUILT_UNINSTALLER, true},
+        {"zat.dll", ZEFA_BUILT_LUT_PACK, false},
+        {"ZEFA.png", ZEFA_PRODUCT_ICON, false},
+    };
+    for (const auto &c : contents) {
+        SCOPED_TRACE(c.name);
+        const QString installed = folder + QLatin1Char('/') + QLatin1String(c.name);
+        EXPECT_EQ(QFileInfo(installed).isExecutable(), c.executable);
+        EXPECT_TRUE(readFile(installed) == readFile(QString::fromUtf8(c.built))) << "not the build's " << c.built;
+    }
 }
 
 TEST(InstallationProgram, ASecondStartWhileTheInstallerRunsEndsAtOnceWithoutAWindow)
