@@ -16,6 +16,8 @@ public:
 
     // Lets the next close event through (the window itself is closing).
     void allowClose() { m_closing = true; }
+    // The kit window this widget shows.
+    CWindowWnd *kitWindow() const { return m_window; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -7,6 +7,9 @@
 #include "setup/installer/cmessageboxframewnd.h"
 #include "setup/installer/installerresources.h"
 
+#include "setup/kit/clabelui.h"
+#include "setup/kit/kitwindowwidget.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -67,23 +70,31 @@ protected:
 
 TEST_F(MessageBoxTest, EachButtonGivesItsAnswer)
 {
+    const QString question = QStringLiteral("确定要退出Morvik安装程序？");
+    const QString tip = QStringLiteral("安装路径的磁盘空间不足！");
     const struct
     {
         const char *button;
+        QString text;
+        int font;
         bool cancel;
         int answer;
     } rows[] = {
-        {"msg_down", true, 1},
-        {"msg_cancel", true, 2},
-        {"close_btn", true, 0}, // closed, even with a cancel button to hand
-        {"msg_down", false, 1},
-        {"close_btn", false, 0},
+        {"msg_down", question, 4, true, 1},
+        {"msg_cancel", question, 4, true, 2},
+        {"close_btn", question, 4, true, 0}, // closed, even with a cancel button to hand
+        {"msg_down", tip, 3, false, 1},
+        {"close_btn", tip, 3, false, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.button) + (row.cancel ? " with cancel" : " without cancel"));
         bool looked = false;
         whenShown(row.button, [&](QWidget *box) {
             looked = true;
+            auto *shown = dynamic_cast<CMessageBoxFrameWnd *>(static_cast<KitWindowWidget *>(box)->kitWindow());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->m_errrText->GetText(), row.text);
+            EXPECT_EQ(shown->m_errrText->GetFont(), row.font);
             EXPECT_EQ(box->size(), QSize(460, 240));
             EXPECT_EQ(box->frameGeometry().center(), w.GetWidget()->frameGeometry().center())
                 << "centred on the wizard";
@@ -92,7 +103,7 @@ TEST_F(MessageBoxTest, EachButtonGivesItsAnswer)
             EXPECT_TRUE(box->findChild<QWidget *>(QStringLiteral("close_btn"))->isVisible());
             EXPECT_EQ(QApplication::activeModalWidget(), box) << "the box is modal";
         });
-        EXPECT_EQ(w.ShowMessageBox(QStringLiteral("确定要退出Morvik安装程序？"), 4, row.cancel), row.answer);
+        EXPECT_EQ(w.ShowMessageBox(row.text, row.font, row.cancel), row.answer);
         EXPECT_TRUE(looked);
         EXPECT_EQ(openBox(), nullptr) << "the box is gone once it answered";
     }
