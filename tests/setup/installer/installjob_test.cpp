@@ -104,32 +104,41 @@ public:
     QString folder;
     bool desktopTicked = true;
     bool startTicked = true;
-    std::function<void()> onFolder;
+    // When the job tells or asks the wizard `stopAt`, `stop` runs (as the
+    // wizard's close would) before the call returns.
+    QString stopAt;
+    std::function<void()> stop;
     QStringList events;
     QStringList tips;
 
     QString installFolder() override
     {
-        events << QStringLiteral("folder");
-        if (onFolder)
-            onFolder();
+        record(QStringLiteral("folder"));
         return folder;
     }
     bool isOptionSelected(InstallOption option) override
     {
         const bool desktop = option == InstallOption::DesktopShortcut;
-        events << (desktop ? QStringLiteral("ask desktop") : QStringLiteral("ask start"));
+        record(desktop ? QStringLiteral("ask desktop") : QStringLiteral("ask start"));
         return desktop ? desktopTicked : startTicked;
     }
     void showTip(const QString &text) override
     {
-        events << QStringLiteral("tip ") + text;
         tips << text;
+        record(QStringLiteral("tip ") + text);
     }
-    void setFinishText(const QString &text) override { events << QStringLiteral("text ") + text; }
+    void setFinishText(const QString &text) override { record(QStringLiteral("text ") + text); }
     void markFinished(bool installed) override
     {
-        events << (installed ? QStringLiteral("finished, installed") : QStringLiteral("finished, failed"));
+        record(installed ? QStringLiteral("finished, installed") : QStringLiteral("finished, failed"));
+    }
+
+private:
+    void record(const QString &event)
+    {
+        events << event;
+        if (event == stopAt && stop)
+            stop();
     }
 };
 
@@ -424,14 +433,36 @@ TEST_F(InstallJobTest, AShortcutThatCannotBeWrittenGetsItsTipAndTheJobGoesOn)
     EXPECT_FALSE(QFileInfo::exists(productshortcuts::desktopFolder())) << "the job makes no desktop";
 }
 
-TEST_F(InstallJobTest, AStopBeforeTheUnpackingEndsTheJobQuietly)
+// A stop (the wizard closing) while the job waits for the wizard ends the job
+// before its next step, quietly: no tip, no finish, nothing started.
+TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
 {
-    InstallJob job(host, environment);
-    host.onFolder = [&] { job.requestStop(); };
-    EXPECT_FALSE(job.run());
-    EXPECT_EQ(host.events, QStringList{"folder"}) << "no tip, no finish";
-    EXPECT_FALSE(QFileInfo::exists(host.folder));
-    EXPECT_FALSE(platform::RegistryStore().keyExists(kUninstallKey));
+    const struct
+    {
+        const char *stopAt;
+        QStringList events;
+        bool installed; // the files, the store values and the menu entries were written
+    } rows[] = {
+        {"folder", {"folder"}, false},
+        {"ask desktop", {"folder", "ask desktop"}, true},
+        {"text 安装完成", {"folder", "ask desktop", "text 安装完成"}, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.stopAt);
+        platform::RegistryStore().removeKey(kUninstallKey);
+        QDir(host.folder).removeRecursively();
+        QFile::remove(productshortcuts::menuEntry());
+        RecordingHost stopping;
+        stopping.folder = host.folder;
+        InstallJob job(stopping, environment);
+        stopping.stopAt = QString::fromUtf8(row.stopAt);
+        stopping.stop = [&] { job.requestStop(); };
+        EXPECT_FALSE(job.run());
+        EXPECT_EQ(stopping.events, row.events);
+        EXPECT_EQ(QFileInfo::exists(host.folder), row.installed);
+        EXPECT_EQ(platform::RegistryStore().keyExists(kUninstallKey), row.installed);
+        EXPECT_EQ(QFileInfo::exists(productshortcuts::menuEntry()), row.installed);
+    }
 }
 
 // The uninstaller takes away exactly what the installer made.
