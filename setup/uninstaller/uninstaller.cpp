@@ -69,9 +69,18 @@ bool Uninstaller::isRecordedInstallation() const
 
 void Uninstaller::endRunningPrograms(platform::Processes &processes) const
 {
-    for (const QString &program : {kMainProgramFile, kUpdaterProgramFile})
+    // The updater first, as it may start the main program again. Each copy
+    // is asked to end, so the main program removes its unpacked looks from
+    // the temporary folder; what will not end is ended outright.
+    for (const QString &program : {kUpdaterProgramFile, kMainProgramFile}) {
+        const QByteArray name = program.toUtf8();
+        while (const qint64 pid = processes.FindProcessByName(name)) {
+            if (!processes.CloseProcessGracefully(pid))
+                break;
+        }
         if (processes.IsProcessRunning(program))
             processes.KillProcessByName(program);
+    }
 }
 
 bool Uninstaller::run(QStringList *failures) const

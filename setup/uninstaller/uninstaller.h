@@ -32,7 +32,9 @@ public:
     // Whether the store records this folder as the installation, or none.
     bool isRecordedInstallation() const;
 
-    // Ends the installation's running main program and updater.
+    // Ends the installation's running updater and main program: each copy
+    // is asked to end (see Processes::CloseProcessGracefully), and what will
+    // not is ended outright.
     void endRunningPrograms(platform::Processes &processes) const;
 
     // Removes the installation. True when everything went; otherwise

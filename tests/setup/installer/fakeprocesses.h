@@ -13,8 +13,10 @@
 struct ProcessTable
 {
     QStringList running;
-    QStringList killed;
-    QStringList folders; // install folders the processes were asked for
+    QStringList stubborn; // running programs that ignore a polite close
+    QStringList closed;   // ended politely
+    QStringList killed;   // ended outright
+    QStringList folders;  // install folders the processes were asked for
 };
 
 class FakeProcesses : public platform::Processes
@@ -22,8 +24,21 @@ class FakeProcesses : public platform::Processes
 public:
     explicit FakeProcesses(ProcessTable &table) : m_table(table) {}
 
-    qint64 FindProcessByName(const QByteArray &) const override { return 0; }
-    bool CloseProcessGracefully(qint64) override { return true; }
+    // The id of a running program is its place in the table, from 1.
+    qint64 FindProcessByName(const QByteArray &name) const override
+    {
+        const int index = m_table.running.indexOf(QString::fromUtf8(name));
+        return index < 0 ? 0 : index + 1;
+    }
+    bool CloseProcessGracefully(qint64 pid) override
+    {
+        const QString name = m_table.running.value(int(pid) - 1);
+        if (name.isEmpty() || m_table.stubborn.contains(name))
+            return false;
+        m_table.closed << name;
+        m_table.running.removeAt(int(pid) - 1);
+        return true;
+    }
     bool IsProcessRunning(const QString &name) const override
     {
         return m_table.running.contains(name, Qt::CaseInsensitive);

@@ -164,14 +164,35 @@ TEST_F(UninstallerTest, FoldersThatHoldTheUsersFilesAreNeverRemoved)
     expectUsersThingsKept();
 }
 
+// The programs are asked to end first, so that the main program removes its
+// unpacked looks; one that will not is ended outright. The updater goes
+// first: it could start the main program again.
 TEST_F(UninstallerTest, TheInstallationsRunningProgramsAreEnded)
 {
-    ProcessTable table;
-    table.running = QStringList{QStringLiteral("ZEFA"), QStringLiteral("update"), QStringLiteral("other")};
-    FakeProcesses processes(table);
-    Uninstaller(folder).endRunningPrograms(processes);
-    EXPECT_EQ(table.killed, (QStringList{QStringLiteral("ZEFA"), QStringLiteral("update")}));
-    EXPECT_EQ(table.running, QStringList{QStringLiteral("other")});
+    const struct
+    {
+        const char *name;
+        QStringList running;
+        QStringList stubborn;
+        QStringList closed;
+        QStringList killed;
+        QStringList left;
+    } rows[] = {
+        {"both end when asked", {"ZEFA", "update", "ZEFA", "other"}, {}, {"update", "ZEFA", "ZEFA"}, {}, {"other"}},
+        {"a main program that will not", {"ZEFA", "update"}, {"ZEFA"}, {"update"}, {"ZEFA"}, {}},
+        {"nothing runs", {"other"}, {}, {}, {}, {"other"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ProcessTable table;
+        table.running = row.running;
+        table.stubborn = row.stubborn;
+        FakeProcesses processes(table);
+        Uninstaller(folder).endRunningPrograms(processes);
+        EXPECT_EQ(table.closed, row.closed);
+        EXPECT_EQ(table.killed, row.killed);
+        EXPECT_EQ(table.running, row.left);
+    }
 }
 
 } // namespace
