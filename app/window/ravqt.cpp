@@ -1,6 +1,7 @@
 #include "ravqt.h"
 
 #include "app/widgets/mymousepresslabel.h"
+#include "app/window/pagebridge.h"
 #include "app/window/windowsize.h"
 
 #include <QPushButton>
@@ -28,10 +29,9 @@ RAVQT::RAVQT(QWidget *parent)
 
 RAVQT::~RAVQT()
 {
-    if (m_galleryChannel)
-        m_galleryChannel->deregisterObject(this);
-    if (m_homeChannel)
-        m_homeChannel->deregisterObject(this);
+    stopWorker();
+    m_galleryChannel->deregisterObject(m_pageBridge);
+    m_homeChannel->deregisterObject(m_pageBridge);
 }
 
 void RAVQT::connectButtons()
@@ -43,6 +43,7 @@ void RAVQT::connectButtons()
     connect(m_helpBtn, &QPushButton::clicked, this, &RAVQT::clickedHelpBtn);
     connect(m_openDownLoadBtn, &QPushButton::clicked, this, &RAVQT::clickedOpenDownLoadBtn);
     connect(m_showAppBtn, &QPushButton::clicked, this, &RAVQT::clickedShowAppBtn);
+    connect(m_loginBtn, &QPushButton::clicked, this, &RAVQT::clickedLoginBtn);
     connect(m_closeBtn, &QPushButton::clicked, this, &RAVQT::clickedCloseBtn);
     connect(m_normalBtn, &QPushButton::clicked, this, &RAVQT::clickedNormalBtn);
     connect(m_maxBtn, &QPushButton::clicked, this, &RAVQT::clickedMaxBtn);

@@ -22,12 +22,16 @@
 //   ravqt_crop.cpp        crop mode, confirming and undoing crops
 //   ravqt_saving.cpp      saving the picture, the silent cache save, opening
 //                         the download folder
+//   ravqt_bridge.cpp      what the web pages ask of the window through their
+//                         bridge (pagebridge.h) and what the window runs on
+//                         the pages; the account display
+//   ravqt_worker.cpp      the blending worker's thread
 // Each further concern (the script bridge, photo loading, looks, smart tone,
 // crop, saving, the worker) adds its slots to this header under its own
 // heading and its bodies in a ravqt_<concern>.cpp of its own.
 //
-// Every slot is public: the web pages reach the window's slots through the
-// script bridge. GUI thread only. Created once per process, without a parent;
+// The web pages reach the window only through their bridge (pagebridge.h),
+// which offers them a chosen few of these slots. GUI thread only. Created once per process, without a parent;
 // it owns, through Qt parent ownership, every page, dialog, tray object and
 // web channel of the program.
 #pragma once
@@ -53,7 +57,9 @@ class MyDrawLabel;
 class MyMousePressLabel;
 class MySlider;
 class MySpinBox;
+class HttpCacheClearer;
 class MyThread;
+class PageBridge;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -65,6 +71,7 @@ class QScrollArea;
 class QThread;
 class QTimer;
 class QWebChannel;
+class QWebEngineView;
 class UserDialog;
 
 class RAVQT : public QMainWindow
@@ -240,6 +247,49 @@ public slots:
     // "打开下载路径", and the pages' twin: openDownLoadDirectory().
     void clickedOpenDownLoadBtn();
     void clickedOpenUpLoadBtnBtn();
+    // ---- web pages and their bridge (ravqt_bridge.cpp) ----
+    // "登录/注册": runs "toLogin()" on the gallery page, then on the home page.
+    void clickedLoginBtn();
+    // The account popup's logout: runs "toLogout()" on the home page and
+    // shows the login button instead of the account area.
+    void onUserLogout();
+    // The avatar downloaded to `szTemp`: shown in the title bar (34 x 34,
+    // aspect kept) and in the account popup. An empty path does nothing.
+    void openLoadUserIcon(const QString &szTemp);
+    // Empties the pages' HTTP cache, once no page is loading.
+    void webClearCache();
+    // The pages' downloads: a batch ("|"-separated lists, no folder asked
+    // for); one picture, then the download folder opened; one picture opened
+    // in the editor. The last two insist on a download folder first.
+    void recieveJsMessage(const QString &jsUrls, const QString &jsNames);
+    void recieveJsMessageOpenDirectory(const QString &jsUrl, const QString &jsName);
+    void recieveJsMessageAdjustment(const QString &jsUrl, const QString &jsName);
+    // The home page's report of the logged-in user; four empty strings mean
+    // nobody. A name shows the account area and fetches the avatar.
+    void recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName, const QString &jsNum,
+                              const QString &jsUserID);
+    // "index" (exactly) shows the home page, anything else the gallery page;
+    // both are reloaded and the editor page hidden.
+    void recieveJsToChangeWebView(const QString &szTemp);
+    // Opens an http or https address in the system's browser; anything else
+    // is refused.
+    void recieveJsToJumpUrl(const QString &szTemp);
+    // Reloads both pages; the argument is not used.
+    void recieveJsToLogout(const QString &bLogout);
+    // After each successful load of the home page: "updateNote(version,
+    // lastVersion)" once per newly installed version, then the version is
+    // remembered as LastTimeVersion.
+    void toWebUpdateWebNote(bool bload);
+
+    // ---- the blending worker (ravqt_worker.cpp) ----
+    // Starts the worker and its thread, once: a later call keeps the running
+    // worker. sendThreadSlot then reaches it.
+    void startThreadSlot();
+
+signals:
+    // A request for the worker (MyThread::startThreadSlot); `szTempFile` must
+    // stay valid until the worker has handled it.
+    void sendThreadSlot(cv::Mat mat, char *szTempFile, int value, int num);
 
 protected:
     // Dragging the frameless window by its title bar (ravqt_layout.cpp).
@@ -263,7 +313,14 @@ private:
     // from an empty HTTP cache.
     void initWebPages();
     void clearHttpCacheFolder();
+    // Runs `script` on the page's main world, without waiting for a result.
+    static void runPageScript(QWebEngineView *view, const QString &script);
+    // Quits the worker's thread and waits for it (the destructor).
+    void stopWorker();
 
+    // Reloads a web page; every reload goes through here, so that a
+    // clearing of the HTTP cache waits for it.
+    void reloadPage(QWebEngineView *view);
     // Shows or hides each of the three pages.
     void setPagesVisible(bool gallery, bool home, bool editor);
     bool isEditorOpen() const;
@@ -338,9 +395,11 @@ private:
     bool m_dragging = false;
     QPoint m_dragPosition; // window-relative position of the press that started the drag
 
-    // Web pages and their bridges.
+    // Web pages and their bridges; the one bridge object is "qtui" on both.
     QWebChannel *m_galleryChannel = nullptr;
     QWebChannel *m_homeChannel = nullptr;
+    PageBridge *m_pageBridge = nullptr;
+    HttpCacheClearer *m_cacheClearer = nullptr;
 
     // Tray.
     QSystemTrayIcon *m_trayIcon = nullptr;

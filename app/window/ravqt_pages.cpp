@@ -1,7 +1,9 @@
-// The three pages: loading the two web pages, and the switches between the
-// gallery, home and editor pages.
+// The three pages: loading the two web pages with their bridge, and the
+// switches between the gallery, home and editor pages.
 #include "ravqt.h"
 
+#include "app/window/httpcacheclearer.h"
+#include "app/window/pagebridge.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "platform/messagebox.h"
@@ -11,7 +13,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 namespace {
 
@@ -40,19 +45,40 @@ void RAVQT::initWebPages()
     // Appended as stored, without encoding.
     const QString channel = readSetting(uninstallRegPath, channelKey);
     clearHttpCacheFolder();
+    m_cacheClearer = new HttpCacheClearer(QWebEngineProfile::defaultProfile(),
+                                          {ui.webEngineView->page(), ui.webEngineView2->page()}, this);
+
+    m_pageBridge = new PageBridge(this);
+    m_galleryChannel = new QWebChannel(this);
+    m_galleryChannel->registerObject(QStringLiteral("qtui"), m_pageBridge);
+    ui.webEngineView->page()->setWebChannel(m_galleryChannel);
+    m_cacheClearer->loadRequested(ui.webEngineView->page());
     ui.webEngineView->load(QUrl(QStringLiteral("%1%2").arg(webGalleryUrl, channel), QUrl::TolerantMode));
+
+    m_homeChannel = new QWebChannel(this);
+    m_homeChannel->registerObject(QStringLiteral("qtui"), m_pageBridge);
+    ui.webEngineView2->page()->setWebChannel(m_homeChannel);
+    m_cacheClearer->loadRequested(ui.webEngineView2->page());
     ui.webEngineView2->load(QUrl(QStringLiteral("%1%2").arg(webIndexUrl, channel), QUrl::TolerantMode));
+
+    connect(ui.webEngineView2, &QWebEngineView::loadFinished, this, &RAVQT::toWebUpdateWebNote);
 }
 
 void RAVQT::clearHttpCacheFolder()
 {
     // The pages start from an empty HTTP cache. The profile's own clearing
-    // runs asynchronously and, started together with the first loads, at
-    // times holds them back for good, leaving both pages blank; the cache
-    // folder is therefore removed before any page has used it.
+    // runs asynchronously and holds back for good the loads it overlaps,
+    // the first loads included, leaving both pages blank (httpcacheclearer.h);
+    // the cache folder is therefore removed before any page has used it.
     const QString folder = QWebEngineProfile::defaultProfile()->cachePath();
     if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
         QDir(folder).removeRecursively();
+}
+
+void RAVQT::reloadPage(QWebEngineView *view)
+{
+    m_cacheClearer->loadRequested(view->page());
+    view->reload();
 }
 
 void RAVQT::setPagesVisible(bool gallery, bool home, bool editor)
@@ -94,7 +120,7 @@ void RAVQT::clickedRepairBtn()
     if (isEditorOpen() && !confirm(QStringLiteral("返回首页后，当前图片不会被保存！")))
         return;
     m_repairBtn->setChecked(true); // auto-exclusive: "云图库" is unchecked with it
-    ui.webEngineView->reload();
+    reloadPage(ui.webEngineView);
     setPagesVisible(false, true, false);
     m_addBtn->hide();
 }
@@ -103,7 +129,7 @@ void RAVQT::clickedReturnCloudBtn()
 {
     if (!confirm(QStringLiteral("返回后，当前页面将刷新！")))
         return;
-    ui.webEngineView->reload();
+    reloadPage(ui.webEngineView);
     setPagesVisible(true, false, false);
     m_addBtn->hide();
 }

@@ -104,6 +104,7 @@ void RAVQT::createTitleBar()
     m_userDialog = new UserDialog(this, QString(), QString());
     m_userDialog->move(width - 400, 50);
     m_userDialog->hide();
+    connect(m_userDialog, &UserDialog::userLogout, this, &RAVQT::onUserLogout);
 
     m_loginBtn = new QPushButton(QStringLiteral("登录/注册"), bar);
     m_loginBtn->setGeometry(width - 375, 8, 120, 34);

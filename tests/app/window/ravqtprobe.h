@@ -84,6 +84,12 @@ public:
         , smartTone(window.m_smartTone)
         , saveTimer(window.m_saveTimer)
         , pendingSetting(window.m_pendingSetting)
+        , galleryChannel(window.m_galleryChannel)
+        , homeChannel(window.m_homeChannel)
+        , pageBridge(window.m_pageBridge)
+        , cacheClearer(window.m_cacheClearer)
+        , workerThread(window.m_workerThread)
+        , worker(window.m_worker)
     {
     }
 
@@ -166,4 +172,10 @@ public:
     SmartToneHistory &smartTone;
     QTimer *&saveTimer;
     setting &pendingSetting;
+    QWebChannel *&galleryChannel;
+    QWebChannel *&homeChannel;
+    PageBridge *&pageBridge;
+    HttpCacheClearer *&cacheClearer;
+    QThread *&workerThread;
+    MyThread *&worker;
 };

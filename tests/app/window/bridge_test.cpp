@@ -1,0 +1,374 @@
+// What passes between the web pages and the window, through real web views
+// and the loopback service's pages: what the bridge offers, login and
+// logout, the release note, page switches, links and the HTTP cache.
+#include "bridgefixture.h"
+
+#include "app/window/httpcacheclearer.h"
+
+#include "app/dialogs/userdialog.h"
+#include "app/widgets/mymousepresslabel.h"
+#include "common/constants.h"
+#include "common/optionstore.h"
+#include "service/vendorservice.h"
+#include "support/messageboxscript.h"
+#include "support/qtprinters.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+using Bridge = BridgeTest;
+
+const QStringList kNobody = {QString(), QString(), QString(), QString()};
+
+size_t loadsOf(const char *path)
+{
+    return VendorService::requests(path).size();
+}
+
+QJsonObject call(const QString &page, const QString &name, const QStringList &args = {})
+{
+    return QJsonObject{{"page", page}, {"name", name}, {"args", QJsonArray::fromStringList(args)}};
+}
+
+// Collects the links handed to the desktop services, per scheme.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LinkCatcher(const QStringList &schemes)
+        : m_schemes(schemes)
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~LinkCatcher() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
+// What the page sees of "qtui": the names of its members, less those that
+// qwebchannel.js gives every object it builds (an object built from empty
+// data has exactly those).
+const char kBridgeMembers[] = R"((function () {
+    window.zefaTestBridgeMembers = null;
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        const bare = new QObject("bare", {methods: [], properties: [], signals: [], enums: {}}, {objects: {}});
+        const own = new Set(Object.getOwnPropertyNames(bare));
+        window.zefaTestBridgeMembers = {
+            objects: Object.keys(channel.objects),
+            members: Object.getOwnPropertyNames(channel.objects.qtui).filter(n => !own.has(n)).sort(),
+        };
+    });
+})())";
+
+} // namespace
+
+// The pages reach only the calls meant for them: no member of the window
+// (close, hide, setStyleSheet, ...), and of QObject only what the channel
+// publishes for every object.
+TEST_F(Bridge, PagesSeeOnlyTheirCalls)
+{
+    const QStringList pageCalls = {
+        "clickedDisFullPageBtn", "clickedFullPageBtn", "clickedHomePageBtn", "clickedRefreshBtn",
+        "clickedShowAPPWebBtn", "recieveJsMessage", "recieveJsMessageAdjustment", "recieveJsMessageOpenDirectory",
+        "recieveJsMessageUser", "recieveJsToChangeWebView", "recieveJsToJumpUrl", "recieveJsToLogout",
+        "startThreadSlot", "webClearCache",
+    };
+    // The objectName property with its change signal, destroyed and deleteLater.
+    const QStringList everyObject = {"deleteLater", "destroyed", "objectName", "objectNameChanged"};
+    for (QWebEngineView *view : {gallery(), home()}) {
+        SCOPED_TRACE(view == gallery() ? "gallery" : "home");
+        runScript(view, kBridgeMembers);
+        ASSERT_TRUE(waitForScript(view, "window.zefaTestBridgeMembers !== null"));
+        const QVariantMap seen = runScript(view, "window.zefaTestBridgeMembers").toMap();
+        EXPECT_EQ(seen.value("objects").toStringList(), QStringList{"qtui"});
+        // Methods appear under their name and under their full signature.
+        QStringList names;
+        for (const QString &member : seen.value("members").toStringList()) {
+            const QString name = member.section('(', 0, 0);
+            if (!names.contains(name))
+                names.append(name);
+        }
+        QStringList expected = pageCalls + everyObject;
+        expected.sort();
+        names.sort();
+        EXPECT_EQ(names, expected);
+    }
+}
+
+// "登录/注册" runs "toLogin()" on the gallery page, then on the home page; the
+// pages then report the user, whose name and avatar the title bar shows. The
+// account popup's logout runs "toLogout()" on the home page only and shows
+// the login button again at once.
+TEST_F(Bridge, LoginReachesBothPagesAndLogoutTheHomePage)
+{
+    RavqtProbe &m = *probe;
+    ASSERT_TRUE(m.loginBtn->isVisible());
+    EXPECT_FALSE(m.userFrame->isVisible());
+    // Each page notes when its toLogin() ran, on the clock both pages share.
+    for (QWebEngineView *view : {gallery(), home()})
+        runScript(view, "window.zefaTestLoginAt = 0; toLogin = (function (login) { return function () {"
+                        " window.zefaTestLoginAt = performance.timeOrigin + performance.now(); login(); }; })(toLogin);");
+    QTest::mouseClick(m.loginBtn, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return pageFunctionCalls().size() >= 2; }, 15000));
+    const double galleryAt = runScript(gallery(), "window.zefaTestLoginAt").toDouble();
+    const double homeAt = runScript(home(), "window.zefaTestLoginAt").toDouble();
+    EXPECT_GT(galleryAt, 0);
+    EXPECT_LT(galleryAt, homeAt) << "gallery first";
+
+    ASSERT_TRUE(waitUntil([&] { return m.userFrame->isVisible(); }, 15000));
+    EXPECT_FALSE(m.loginBtn->isVisible());
+    EXPECT_EQ(m.userNameLabel->text(), QStringLiteral("光影旅人"));
+    EXPECT_EQ(m.userDialog->findChild<QLabel *>("nameLabel")->text(), QStringLiteral("光影旅人"));
+    // The avatar arrives through a hidden download into the install folder,
+    // under the product's name, and is shown scaled into 34 x 34.
+    ASSERT_TRUE(waitUntil([&] { return !m.avatarLabel->pixmap(Qt::ReturnByValue).isNull(); }, 15000));
+    EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).size(), QSize(34, 34));
+    EXPECT_TRUE(QFile::exists(installFolder() + "/ZEFA.jpg"));
+    const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
+    EXPECT_FALSE(face->pixmap(Qt::ReturnByValue).isNull());
+    for (QDialog *dialog : window->findChildren<QDialog *>()) {
+        if (QString(dialog->metaObject()->className()) == "DownLoadDialog") {
+            EXPECT_FALSE(dialog->isVisible()) << "the avatar downloads without a visible dialog";
+        }
+    }
+
+    window->clickedShowUserInfo();
+    QTest::mouseClick(m.userDialog->findChild<QPushButton *>("quitBtn"), Qt::LeftButton);
+    EXPECT_FALSE(m.userFrame->isVisible());
+    EXPECT_TRUE(m.loginBtn->isVisible());
+    ASSERT_TRUE(waitUntil([] { return pageFunctionCalls().size() >= 3; }, 15000));
+    runEventLoop(500);
+    const QJsonArray calls = pageFunctionCalls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[2].toObject(), call("index", "toLogout"));
+    // The home page reports nobody afterwards; the account area stays hidden.
+    EXPECT_FALSE(m.userFrame->isVisible());
+}
+
+// A report of nobody shows the login button, one with a name the account
+// area; the number and the user id count only in telling the two apart.
+TEST_F(Bridge, UserReportsSwitchBetweenLoginButtonAndAccountArea)
+{
+    RavqtProbe &m = *probe;
+    const QString avatar = QString::fromStdString(VendorService::url("/pictures/avatar.png"));
+    const struct {
+        const char *name;
+        QStringList report;
+        bool loggedIn;
+    } cases[] = {
+        {"a user", {avatar, "光影旅人", "1280", "100001"}, true},
+        {"nobody", kNobody, false},
+        {"only a user id", {"", "", "", "100001"}, true},
+        {"nobody again", kNobody, false},
+    };
+    // The report without an avatar address still starts the avatar's
+    // download, which fails.
+    MessageBoxScript failure({{QStringLiteral("下载失败"), QStringLiteral("下载用户头像失败！"), QMessageBox::Yes}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        callFromPage(home(), "recieveJsMessageUser", c.report);
+        ASSERT_TRUE(waitUntil([&] { return m.userFrame->isVisible() == c.loggedIn; }, 15000));
+        EXPECT_EQ(m.loginBtn->isVisible(), !c.loggedIn);
+        if (c.loggedIn) {
+            EXPECT_EQ(m.userNameLabel->text(), c.report[1]);
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 15000));
+}
+
+// The page's own logout reloads both pages.
+TEST_F(Bridge, LogoutFromThePageReloadsBothPages)
+{
+    const size_t galleryBefore = loadsOf("/client/gallery.html");
+    const size_t homeBefore = loadsOf("/client/index.html");
+    callFromPage(gallery(), "recieveJsToLogout", {"1"});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return loadsOf("/client/gallery.html") > galleryBefore && loadsOf("/client/index.html") > homeBefore;
+        },
+        15000));
+}
+
+// "index", exactly, shows the home page; anything else the gallery page.
+// Either way both pages are reloaded and the editor page is hidden.
+TEST_F(Bridge, PageSwitchComparesExactly)
+{
+    RavqtProbe &m = *probe;
+    const struct {
+        const char *page;
+        bool home;
+    } cases[] = {{"gallery", false}, {"index", true}, {"Index", false}, {"", false}, {"index ", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        window->clickedRefreshBtn();
+        ASSERT_TRUE(m.ui.myWidget->isVisible());
+        const size_t galleryBefore = loadsOf("/client/gallery.html");
+        const size_t homeBefore = loadsOf("/client/index.html");
+        // From the page that is hidden now: it keeps running while hidden.
+        callFromPage(c.home ? home() : gallery(), "recieveJsToChangeWebView", {c.page});
+        ASSERT_TRUE(waitUntil([&] { return m.ui.myWidget->isHidden(); }, 15000));
+        EXPECT_EQ(m.ui.webEngineView2->isVisible(), c.home);
+        EXPECT_EQ(m.ui.webEngineView->isVisible(), !c.home);
+        EXPECT_TRUE(m.repairBtn->isChecked()) << "the page buttons are not touched";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return loadsOf("/client/gallery.html") > galleryBefore && loadsOf("/client/index.html") > homeBefore;
+            },
+            15000));
+        ASSERT_TRUE(waitForPages());
+        for (QWebEngineView *view : {gallery(), home()})
+            ASSERT_TRUE(waitForScript(view, "document.readyState === 'complete'"));
+    }
+}
+
+// Only http and https addresses reach the browser: a page cannot open a
+// local file or run script through the desktop services.
+TEST_F(Bridge, JumpsOpenOnlyWebAddresses)
+{
+    LinkCatcher links({"http", "https", "file", "javascript", "ftp"});
+    for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/a", "/usr/bin/xterm"})
+        callFromPage(gallery(), "recieveJsToJumpUrl", {refused});
+    // Calls from one page arrive in order: once this one is in, the refused
+    // ones have been handled.
+    callFromPage(gallery(), "recieveJsToJumpUrl", {"https://zefa.example.com/help/getting-started"});
+    ASSERT_TRUE(waitUntil([&] { return !links.opened.isEmpty(); }, 15000));
+    callFromPage(home(), "recieveJsToJumpUrl", {"http://127.0.0.1:1/x?y=z"});
+    ASSERT_TRUE(waitUntil([&] { return links.opened.size() >= 2; }, 15000));
+    EXPECT_EQ(links.opened, (QList<QUrl>{QUrl("https://zefa.example.com/help/getting-started"),
+                                         QUrl("http://127.0.0.1:1/x?y=z")}));
+}
+
+// Clearing the cache leaves both pages loadable: they load again, whole,
+// whether the clearing is asked for just before their reload (from a page)
+// or while the reload runs, and once it has run, the cache holds nothing.
+TEST_F(Bridge, ClearingTheCacheKeepsThePagesLoading)
+{
+    RavqtProbe &m = *probe;
+    const auto reloadBoth = [&] {
+        const size_t galleryBefore = loadsOf("/client/gallery.html");
+        const size_t homeBefore = loadsOf("/client/index.html");
+        window->recieveJsToLogout("1");
+        return waitUntil(
+            [&] {
+                return loadsOf("/client/gallery.html") > galleryBefore && loadsOf("/client/index.html") > homeBefore;
+            },
+            15000);
+    };
+    // The disk cache keeps one file per entry, "<hash>_<stream>", beside its
+    // index files.
+    const auto cachedEntries = [] {
+        return QDir(QWebEngineProfile::defaultProfile()->cachePath() + "/Cache")
+            .entryList({"*_0", "*_1", "*_s"}, QDir::Files)
+            .size();
+    };
+    const auto pagesWhole = [&] {
+        for (QWebEngineView *view : {gallery(), home()}) {
+            if (!waitForScript(view, "document.readyState === 'complete' && document.images.length > 2 && "
+                                     "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)"))
+                return false;
+        }
+        return true;
+    };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2) {
+            callFromPage(home(), "webClearCache");
+            callFromPage(home(), "recieveJsToLogout", {"1"});
+        } else {
+            ASSERT_TRUE(reloadBoth());
+            window->webClearCache();
+        }
+        ASSERT_TRUE(cachedEntries() > 0) << "the loads filled the cache";
+        ASSERT_TRUE(waitUntil([&] { return !m.cacheClearer->isPending(); }, 15000));
+        EXPECT_TRUE(waitUntil([&] { return cachedEntries() == 0; }, 15000));
+        ASSERT_TRUE(pagesWhole());
+        ASSERT_TRUE(reloadBoth());
+        ASSERT_TRUE(pagesWhole());
+    }
+}
+
+// With "DisplayVersion" set and the marker "LastTimeVersion" apart from it.
+class ReleaseNote : public BridgeTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeSetting(uninstallRegPath, displayVersionKey, QStringLiteral("2.3.2")));
+        BridgeTest::SetUp();
+    }
+
+    QJsonArray notes()
+    {
+        QJsonArray found;
+        for (const QJsonValue &c : pageFunctionCalls())
+            if (c.toObject().value("name") == "updateNote")
+                found.append(c);
+        return found;
+    }
+
+    void reloadHome()
+    {
+        QSignalSpy loaded(home(), &QWebEngineView::loadFinished);
+        home()->reload();
+        ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 30000));
+        ASSERT_TRUE(waitForScript(home(), "document.readyState === 'complete'"));
+    }
+};
+
+// The home page gets the note once per installed version, after its load;
+// later loads run nothing until another version is installed.
+TEST_F(ReleaseNote, RunsOncePerInstalledVersion)
+{
+    ASSERT_TRUE(waitUntil([this] { return !notes().isEmpty(); }, 15000));
+    EXPECT_EQ(readSetting(uninstallRegPath, lastTimeVersionKey), QStringLiteral("2.3.2"));
+    reloadHome();
+    reloadHome();
+    runEventLoop(500);
+    EXPECT_EQ(notes(), (QJsonArray{call("index", "updateNote", {"2.3.2", ""})}));
+
+    // A value with quotes, a backslash, a line break, a line separator and a
+    // script end arrives exactly as stored.
+    const QString tricky = QStringLiteral("2.4'0\"\\n\n\u2028');history.back();('</script>%1%2");
+    ASSERT_TRUE(writeSetting(uninstallRegPath, displayVersionKey, tricky));
+    reloadHome();
+    ASSERT_TRUE(waitUntil([this] { return notes().size() >= 2; }, 15000));
+    EXPECT_EQ(notes().at(1).toObject(), call("index", "updateNote", {tricky, "2.3.2"}));
+    EXPECT_EQ(runScript(home(), "window.zefaReleaseNote.version").toString(), tricky);
+    EXPECT_EQ(readSetting(uninstallRegPath, lastTimeVersionKey), tricky);
+}
+
+// A failed load runs nothing and leaves the marker, so the next good load
+// makes the call.
+TEST_F(ReleaseNote, FailedLoadLeavesTheMarker)
+{
+    ASSERT_TRUE(waitUntil([this] { return !notes().isEmpty(); }, 15000));
+    ASSERT_TRUE(writeSetting(uninstallRegPath, displayVersionKey, QStringLiteral("2.4.0")));
+    window->toWebUpdateWebNote(false);
+    runEventLoop(500);
+    EXPECT_EQ(notes().size(), 1);
+    EXPECT_EQ(readSetting(uninstallRegPath, lastTimeVersionKey), QStringLiteral("2.3.2"));
+    reloadHome();
+    ASSERT_TRUE(waitUntil([this] { return notes().size() >= 2; }, 15000));
+    EXPECT_EQ(notes().at(1).toObject(), call("index", "updateNote", {"2.4.0", "2.3.2"}));
+}
+
+#include "bridge_test.moc"
