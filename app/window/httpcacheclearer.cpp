@@ -2,6 +2,33 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <functional>
+
+namespace {
+
+// Tells of every request a page starts; changes none.
+class RequestWatch : public QWebEngineUrlRequestInterceptor
+{
+public:
+    RequestWatch(std::function<void()> started, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_started(std::move(started))
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &) override
+    {
+        // Queued: the engine may call from a thread of its own.
+        QMetaObject::invokeMethod(parent(), m_started, Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> m_started;
+};
+
+} // namespace
 
 HttpCacheClearer::HttpCacheClearer(QWebEngineProfile *profile, const QList<QWebEnginePage *> &pages,
                                    QObject *parent)
@@ -11,7 +38,9 @@ HttpCacheClearer::HttpCacheClearer(QWebEngineProfile *profile, const QList<QWebE
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(kQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &HttpCacheClearer::clearWhenQuiet);
+    auto *watch = new RequestWatch([this] { requestStarted(); }, this);
     for (QWebEnginePage *page : pages) {
+        page->setUrlRequestInterceptor(watch);
         connect(page, &QWebEnginePage::loadStarted, this, [this, page] { loadRequested(page); });
         connect(page, &QWebEnginePage::loadFinished, this, [this, page] { loadFinished(page); });
     }
@@ -26,6 +55,12 @@ void HttpCacheClearer::loadRequested(QWebEnginePage *page)
 void HttpCacheClearer::loadFinished(QWebEnginePage *page)
 {
     m_loading.remove(page);
+    if (m_loading.isEmpty())
+        m_quiet.start();
+}
+
+void HttpCacheClearer::requestStarted()
+{
     if (m_loading.isEmpty())
         m_quiet.start();
 }

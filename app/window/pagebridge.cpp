@@ -74,6 +74,21 @@ void PageBridge::clickedShowAPPWebBtn()
     m_window->clickedShowAPPWebBtn();
 }
 
+void PageBridge::clickedOpenUpLoadBtnBtn()
+{
+    m_window->clickedOpenUpLoadBtnBtn();
+}
+
+void PageBridge::saveTempFile(const QString &szTemp_)
+{
+    m_window->saveTempFile(szTemp_);
+}
+
+void PageBridge::resetImage()
+{
+    m_window->resetImage();
+}
+
 void PageBridge::startThreadSlot()
 {
     m_window->startThreadSlot();

@@ -48,6 +48,11 @@ public slots:
     void clickedDisFullPageBtn();
     void clickedHomePageBtn();
     void clickedShowAPPWebBtn();
+    void clickedOpenUpLoadBtnBtn();
+    // The editor: a silent save of the preview into the cache folder, and
+    // the full reset of the looks.
+    void saveTempFile(const QString &szTemp_);
+    void resetImage();
     void startThreadSlot();
 
 private:

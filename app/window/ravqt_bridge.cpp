@@ -77,6 +77,7 @@ void RAVQT::recieveJsMessageOpenDirectory(const QString &jsUrl, const QString &j
     if (!ensureDownloadFolder())
         return;
     auto *dialog = new DownLoadDialog(this, jsUrl, jsName, kOpenFolderMode);
+    connect(dialog, &DownLoadDialog::onOpenDirectory, this, &RAVQT::openDownLoadDirectory);
     dialog->show();
 }
 
@@ -86,6 +87,7 @@ void RAVQT::recieveJsMessageAdjustment(const QString &jsUrl, const QString &jsNa
         return;
     setPagesVisible(false, false, true);
     auto *dialog = new DownLoadDialog(this, jsUrl, jsName, kEditorMode);
+    connect(dialog, &DownLoadDialog::onAdjustment, this, &RAVQT::openAdjustment);
     dialog->show();
 }
 

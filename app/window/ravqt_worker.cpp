@@ -18,6 +18,7 @@ void RAVQT::startThreadSlot()
     m_worker->moveToThread(m_workerThread);
     connect(m_workerThread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(this, &RAVQT::sendThreadSlot, m_worker, &MyThread::startThreadSlot);
+    connect(m_worker, &MyThread::send_Thread_msg, this, &RAVQT::get_Thread_msg);
     m_workerThread->start();
 }
 

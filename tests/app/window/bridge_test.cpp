@@ -87,10 +87,10 @@ const char kBridgeMembers[] = R"((function () {
 TEST_F(Bridge, PagesSeeOnlyTheirCalls)
 {
     const QStringList pageCalls = {
-        "clickedDisFullPageBtn", "clickedFullPageBtn", "clickedHomePageBtn", "clickedRefreshBtn",
-        "clickedShowAPPWebBtn", "recieveJsMessage", "recieveJsMessageAdjustment", "recieveJsMessageOpenDirectory",
+        "clickedDisFullPageBtn", "clickedFullPageBtn", "clickedHomePageBtn", "clickedOpenUpLoadBtnBtn",
+        "clickedRefreshBtn", "clickedShowAPPWebBtn", "recieveJsMessage", "recieveJsMessageAdjustment", "recieveJsMessageOpenDirectory",
         "recieveJsMessageUser", "recieveJsToChangeWebView", "recieveJsToJumpUrl", "recieveJsToLogout",
-        "startThreadSlot", "webClearCache",
+        "resetImage", "saveTempFile", "startThreadSlot", "webClearCache",
     };
     // The objectName property with its change signal, destroyed and deleteLater.
     const QStringList everyObject = {"deleteLater", "destroyed", "objectName", "objectNameChanged"};
