@@ -12,7 +12,8 @@ out=$(cd "$out" && pwd)
 if [ ! -f build/build.ninja ]; then
   ./scripts/build.sh
 fi
-cmake --build build --target zefa_screenshots zefa_updater_screenshots zefa_installer_screenshots -j4
+cmake --build build --target zefa_screenshots zefa_updater_screenshots zefa_installer_screenshots \
+  zefa_service_site -j4
 
 world=$(mktemp -d "${TMPDIR:-/tmp}/zefa-shots.XXXXXX")
 service_pid=""
@@ -31,7 +32,8 @@ export TMPDIR="$world/tmp" HOME="$world/home" XDG_CONFIG_HOME="$world/config" XD
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 # The main window's web pages come from the loopback vendor service; as root
 # the web engine runs without its sandbox.
-python3 tests/service/vendorservice.py --port-file "$world/port" --exit-with $$ >"$world/service.log" 2>&1 &
+python3 tests/service/vendorservice.py --port-file "$world/port" --site build/tests/service/site \
+  --exit-with $$ >"$world/service.log" 2>&1 &
 service_pid=$!
 for _ in $(seq 1 100); do [ -s "$world/port" ] && break; sleep 0.05; done
 if [ ! -s "$world/port" ]; then

@@ -313,8 +313,6 @@ private:
     // from an empty HTTP cache.
     void initWebPages();
     void clearHttpCacheFolder();
-    // Runs `script` on the page's main world, without waiting for a result.
-    static void runPageScript(QWebEngineView *view, const QString &script);
     // Quits the worker's thread and waits for it (the destructor).
     void stopWorker();
 

@@ -29,12 +29,13 @@ constexpr int kOpenFolderMode = 1;
 constexpr int kEditorMode = 2;
 constexpr int kBatchMode = 3;
 
-} // namespace
-
-void RAVQT::runPageScript(QWebEngineView *view, const QString &script)
+// Runs `script` on the page's main world, without waiting for a result.
+void runPageScript(QWebEngineView *view, const QString &script)
 {
     view->page()->runJavaScript(script);
 }
+
+} // namespace
 
 void RAVQT::clickedLoginBtn()
 {

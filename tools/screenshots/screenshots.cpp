@@ -1,6 +1,6 @@
 // Photographs every dialog and custom widget and the main window of the main
-// program, as the user sees it, into PNG files: run by tools/screenshots.sh
-// under Xvfb.
+// program with the loopback service's pages, as the user sees it, into PNG
+// files: run by tools/screenshots.sh under Xvfb.
 //
 // Usage: zefa_screenshots <output folder>
 // The store and the home folder must be throwaway ones (the script sets
@@ -11,6 +11,7 @@
 #include "app/widgets/mybuttongroup.h"
 #include "app/widgets/mydrawlabel.h"
 #include "app/widgets/mydrawlutbutton.h"
+#include "app/widgets/mymousepresslabel.h"
 #include "app/widgets/myslider.h"
 #include "app/dialogs/savedialog.h"
 #include "app/dialogs/showappdialog.h"
@@ -28,12 +29,14 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QScreen>
 #include <QTextStream>
@@ -349,6 +352,88 @@ void shootMainWindow()
     shootCropAndSmartTone(window);
 }
 
+// Runs `script` on a page and waits for its value.
+QVariant pageValue(QWebEngineView *view, const QString &script)
+{
+    bool done = false;
+    QVariant value;
+    view->page()->runJavaScript(script, [&](const QVariant &result) {
+        value = result;
+        done = true;
+    });
+    waitFor([&done] { return done; }, 10000);
+    return value;
+}
+
+// Waits until `script` gives true on the page.
+bool waitForPage(QWebEngineView *view, const QString &script, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (pageValue(view, script).toBool())
+            return true;
+        QTest::qWait(50);
+    }
+    QTextStream(stderr) << "page: no " << script << "\n";
+    return false;
+}
+
+// The loopback service's two pages in the window, as the program shows
+// them: the home page with the release note of a new version, logged in
+// through the title bar's button, then the gallery, and the editor with a
+// gallery photo opened from its card.
+void shootPages()
+{
+    const QString root = QDir::tempPath() + QStringLiteral("/pages");
+    QDir().mkpath(root + QStringLiteral("/downloads"));
+    QDir().mkpath(root + QStringLiteral("/install"));
+    writeSetting(uninstallRegPath, downLoadPathKey, root + QStringLiteral("/downloads"));
+    writeSetting(uninstallRegPath, installLocationKey, root + QStringLiteral("/install"));
+    writeSetting(uninstallRegPath, displayVersionKey, QStringLiteral("2.3.2"));
+    writeSetting(uninstallRegPath, lastTimeVersionKey, QStringLiteral("2.3.1"));
+    if (!installProductLooks())
+        return;
+
+    RAVQT window;
+    window.move(0, 0);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        QTextStream(stderr) << "pages: window not exposed\n";
+    QWebEngineView *gallery = window.findChild<QWebEngineView *>(QStringLiteral("webEngineView"));
+    QWebEngineView *home = window.findChild<QWebEngineView *>(QStringLiteral("webEngineView2"));
+    const QString whole = QStringLiteral("document.readyState === 'complete' && document.images.length > 2 &&"
+                                         " Array.from(document.images).every(i => i.complete && i.naturalWidth > 0)");
+    for (QWebEngineView *view : {gallery, home})
+        waitForPage(view, whole);
+    waitForPage(home, QStringLiteral("window.zefaReleaseNote !== null"));
+    grabWindow(&window, QStringLiteral("pages-home-release-note"));
+
+    pageValue(home, QStringLiteral("document.getElementById('releaseNoteOk').click(); true"));
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("登录/注册"))
+            button->click();
+    }
+    auto *avatar = window.findChild<MyMousePressLabel *>();
+    waitFor([avatar] { return !avatar->pixmap(Qt::ReturnByValue).isNull(); }, 10000);
+    waitForPage(home, whole);
+    grabWindow(&window, QStringLiteral("pages-home-logged-in"));
+
+    window.clickedCloudBtn();
+    waitForPage(gallery, whole);
+    grabWindow(&window, QStringLiteral("pages-gallery-large"));
+    window.clickedNormalBtn();
+    grabWindow(&window, QStringLiteral("pages-gallery-small"));
+    window.clickedMaxBtn();
+
+    pageValue(gallery, QStringLiteral("document.querySelector('.card[data-id=\"forest-laugh\"] .action-edit').click();"
+                                      " true"));
+    auto *label = window.findChild<MyDrawLabel *>();
+    waitFor([label] { return !label->pixmap(Qt::ReturnByValue).isNull(); }, 20000);
+    QTest::qWait(500); // the download dialog closes
+    grabWindow(&window, QStringLiteral("pages-gallery-photo-in-editor"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -367,5 +452,6 @@ int main(int argc, char **argv)
     shootSettingPages();
     shootPictureLabel();
     shootMainWindow();
+    shootPages();
     return shots::failures() == 0 ? 0 : 1;
 }
