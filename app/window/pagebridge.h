@@ -9,7 +9,8 @@
 // the window's slot of the same name. It holds no state and no widget code.
 // What the channel still publishes for any QObject (the `objectName`
 // property with its change signal, `destroyed` and `deleteLater`) is all the
-// pages see besides these slots.
+// pages see besides these slots; the channel refuses a page's `deleteLater`
+// of an object it did not make itself.
 //
 // Arguments arrive as script strings. Calls run on the GUI thread, one at a
 // time; a slot that waits in a dialog lets further calls run inside its

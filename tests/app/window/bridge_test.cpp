@@ -4,6 +4,7 @@
 #include "bridgefixture.h"
 
 #include "app/window/httpcacheclearer.h"
+#include "app/window/pagebridge.h"
 
 #include "app/dialogs/userdialog.h"
 #include "app/widgets/mymousepresslabel.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -112,6 +114,23 @@ TEST_F(Bridge, PagesSeeOnlyTheirCalls)
         names.sort();
         EXPECT_EQ(names, expected);
     }
+}
+
+// A page may call deleteLater on the bridge (the channel publishes it for
+// every object): the bridge stays, for both pages, until the window goes.
+// (The channel itself refuses to delete an object registered on it.)
+TEST_F(Bridge, APageCannotDeleteTheBridge)
+{
+    LinkCatcher links({"https"});
+    const QPointer<PageBridge> bridge = probe->pageBridge;
+    runScript(gallery(), "new QWebChannel(qt.webChannelTransport, function (channel) {"
+                         " channel.objects.qtui.deleteLater(); window.zefaTestDeleted = true; }); true");
+    ASSERT_TRUE(waitForScript(gallery(), "window.zefaTestDeleted === true"));
+    runEventLoop(300);
+    EXPECT_FALSE(bridge.isNull());
+    callFromPage(home(), "recieveJsToJumpUrl", {"https://zefa.example.com/after"});
+    ASSERT_TRUE(waitUntil([&] { return !links.opened.isEmpty(); }, 15000));
+    EXPECT_EQ(links.opened, QList<QUrl>{QUrl("https://zefa.example.com/after")});
 }
 
 // "登录/注册" runs "toLogin()" on the gallery page, then on the home page; the
