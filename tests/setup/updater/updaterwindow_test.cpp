@@ -76,9 +76,10 @@ QList<archivetest::Entry> nextVersion()
     };
 }
 
-// Serves `entries` as a package at `path`.
+// Serves `entries` as a package at `path`, in chunks of `chunkSize` bytes
+// `chunkDelay` seconds apart when given.
 void servePackage(const QString &folder, const std::string &path, Format format,
-                  const QList<archivetest::Entry> &entries)
+                  const QList<archivetest::Entry> &entries, int chunkSize = 0, double chunkDelay = 0)
 {
     const QString package = folder + "/served-package";
     QFile::remove(package);
@@ -86,6 +87,10 @@ void servePackage(const QString &folder, const std::string &path, Format format,
     Json::Value route;
     route["path"] = path;
     route["file"] = package.toStdString();
+    if (chunkSize > 0) {
+        route["chunk_size"] = chunkSize;
+        route["chunk_delay"] = chunkDelay;
+    }
     ASSERT_TRUE(VendorService::script(route));
 }
 
@@ -276,9 +281,10 @@ TEST_F(UpdaterWindowTest, AMainProgramThatWillNotEndStopsTheUpdateBeforeTheDownl
 
 TEST_F(UpdaterWindowTest, ClosingTheWindowStopsTheDownloadAndWaitsForIt)
 {
-    ASSERT_TRUE(VendorService::script(
-        R"({"path": "/pkg/slow.7z", "body_size": 400000, "chunk_size": 4000, "chunk_delay": 0.05})"));
-    offer("/pkg/slow.7z");
+    // A real package, slowly: had the close not stopped the download, the
+    // update would go on to its end.
+    servePackage(install.parentFolder() + "/..", "/pkg/slow.zip", Format::Zip, nextVersion(), 1000, 0.05);
+    offer("/pkg/slow.zip");
     const auto before = archivetest::snapshot(install.installFolder());
     MessageBoxScript boxes({{updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok}});
     {
@@ -287,7 +293,10 @@ TEST_F(UpdaterWindowTest, ClosingTheWindowStopsTheDownloadAndWaitsForIt)
         create(window);
         QTimer::singleShot(10000, window.GetWidget(), [&window] { window.Close(-99); });
         EXPECT_EQ(window.ShowModal(), 1) << "closed at the first progress";
-    } // the destructor waits for the thread
+        // As the program does after its window closed: the close itself
+        // must have stopped the download, or this waits for the whole update.
+        window.WaitForDownload();
+    }
     EXPECT_EQ(archivetest::snapshot(install.installFolder()), before);
     EXPECT_EQ(besideInstallation(), QStringList{"ZEFA"}) << "the partial package is gone";
     EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.2"));
