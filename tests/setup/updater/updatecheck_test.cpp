@@ -68,6 +68,12 @@ constexpr auto UpToDate = UpdateCheckOutcome::UpToDate;
 constexpr auto Offered = UpdateCheckOutcome::UpdateOffered;
 constexpr auto First = UpdateCheckOutcome::FirstVersionRecorded;
 
+// The boxes' texts as the user reads them, spelt out here so that a changed
+// constant cannot pass unseen.
+const QString kCaption = QStringLiteral("Morvik提示");
+const QString kUpToDateText = QStringLiteral("无需更新，当前已是最新版本");
+const QString kOutOfDateText = QStringLiteral("当前版本已过期，马上更新最新版本");
+
 const QString v239 = QStringLiteral("2.3.9");
 const QString v100 = QStringLiteral("1.0.0");
 
@@ -145,9 +151,9 @@ TEST(UpdateCheck, StoreStateTimesReply)
 
         std::vector<MessageBoxScript::Step> boxes;
         if (row.box == UpToDateBox)
-            boxes.push_back({updatetext::kCaption, updatetext::kUpToDate, QMessageBox::Ok});
+            boxes.push_back({kCaption, kUpToDateText, QMessageBox::Ok});
         if (row.box == OutOfDateBox)
-            boxes.push_back({updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok});
+            boxes.push_back({kCaption, kOutOfDateText, QMessageBox::Ok});
         UpdateCheckResult result;
         {
             MessageBoxScript script(boxes);

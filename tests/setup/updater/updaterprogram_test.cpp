@@ -158,7 +158,7 @@ TEST(UpdaterProgram, ASecondUpdaterEndsAtOnceWithoutAWord)
 {
     InstallationFixture install(QStringLiteral("2.3.2"));
     offer("2.3.3", "/packages/ZEFA-2.3.3.zip");
-    platform::SingleInstance first(kUpdaterInstanceKey);
+    platform::SingleInstance first(QStringLiteral("Morvik升级程序"));
     ASSERT_EQ(first.tryAcquire(), platform::SingleInstance::Status::Acquired);
 
     const UpdaterRun second = runUpdater(install, Json::Value(Json::arrayValue));
