@@ -77,6 +77,7 @@ protected:
         writeFile(target + "/lib/a.so", "old a");
         writeFile(target + "/lib/keep.so", "kept");
         writeFile(target + "/was-file", "a file the package turns into a folder");
+        writeFile(target + "/.hidden", "old hidden");
         writeFile(target + "/was-folder/inner", "a folder the package turns into a file");
         writeFile(outside + "/victim", "outside");
         makeLink(outside, target + "/linked");
@@ -86,6 +87,8 @@ protected:
         writeFile(source + "/lib/b.so", "new b");
         writeFile(source + "/share/icons/ZEFA.png", "icon");
         writeFile(source + "/was-file/now", "inside");
+        writeFile(source + "/.hidden", "new hidden");
+        writeFile(source + "/.config/settings", "hidden folder");
         writeFile(source + "/was-folder", "now a file");
         writeFile(source + "/linked/victim", "must not go through the link");
         makeLink("ZEFA", source + "/zefa-link");
@@ -106,6 +109,9 @@ TEST_F(TreeOverlayTest, PackageEntriesReplaceTheirsOthersStayAndUndoRestoresBoth
 
     const auto after = snapshot(target);
     const std::map<std::string, std::string> expected = {
+        {".config", "493 folder"},
+        {".config/settings", "420 file hidden folder"},
+        {".hidden", "420 file new hidden"},
         {"ZEFA", "493 file new program"},
         {"keep.txt", "420 file not in the package"},
         {"lib", "493 folder"},
