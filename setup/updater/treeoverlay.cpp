@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -28,8 +29,9 @@ QString join(const QString &folder, const QString &relative)
 
 } // namespace
 
-TreeOverlay::TreeOverlay(const QString &source, const QString &target, const QString &backup)
-    : m_source(QDir::cleanPath(source)), m_target(QDir::cleanPath(target)), m_backup(QDir::cleanPath(backup))
+TreeOverlay::TreeOverlay(const QString &source, const QString &target, const QString &backup, bool swap)
+    : m_source(QDir::cleanPath(source)), m_target(QDir::cleanPath(target)), m_backup(QDir::cleanPath(backup)),
+      m_swap(swap)
 {
 }
 
@@ -62,6 +64,15 @@ bool TreeOverlay::overlay(const QString &relative)
                 return false;
             continue;
         }
+        if (have != Kind::None && m_swap) {
+            if (swap(from, to))
+                continue;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+                m_error = QStringLiteral("%1 <-> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+                return false;
+            }
+            m_swap = false; // this file system cannot: move aside from here on
+        }
         if (have != Kind::None) {
             const QString saved = join(m_backup, entry);
             if (!QDir().mkpath(join(m_backup, relative))) {
@@ -83,7 +94,16 @@ bool TreeOverlay::move(const QString &from, const QString &to)
         m_error = QStringLiteral("%1 -> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    m_done.push_back({from, to});
+    m_done.push_back({from, to, false});
+    return true;
+}
+
+bool TreeOverlay::swap(const QString &from, const QString &to)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_EXCHANGE) != 0)
+        return false;
+    m_done.push_back({from, to, true});
     return true;
 }
 
@@ -92,7 +112,12 @@ void TreeOverlay::undo()
     while (!m_done.empty()) {
         const Move m = m_done.back();
         m_done.pop_back();
-        if (::rename(QFile::encodeName(m.to).constData(), QFile::encodeName(m.from).constData()) != 0)
+        const QByteArray from = QFile::encodeName(m.from);
+        const QByteArray to = QFile::encodeName(m.to);
+        const int failed = m.swapped
+                               ? ::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, from.constData(), RENAME_EXCHANGE)
+                               : ::rename(to.constData(), from.constData());
+        if (failed != 0)
             std::fprintf(stderr, "update: %s could not be put back: %s\n", qPrintable(m.from), std::strerror(errno));
     }
 }

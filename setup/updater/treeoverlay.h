@@ -7,9 +7,13 @@
 //   if (later step failed) overlay.undo();
 //
 // Every entry of `source` ends up at the same relative place in `target`:
-// folders that exist on both sides are merged, anything else in `target` that
+// folders that exist on both sides are merged; anything else in `target` that
 // an entry replaces (a file, a link, or a folder where the package has a file)
-// is first moved to the same relative place under `backup`. Entries of
+// is swapped with the entry in one atomic rename (RENAME_EXCHANGE), so its
+// path never stands empty, not even when the process is killed halfway; the
+// replaced entry then waits at the entry's old place in `source`. Where the
+// file system cannot swap, the replaced entry is first moved to the same
+// relative place under `backup` and the entry moved in after it. Entries of
 // `target` that the source does not name are left alone. Links are moved as
 // links, never followed. All three folders must lie on one file system.
 //
@@ -25,7 +29,9 @@
 class TreeOverlay
 {
 public:
-    TreeOverlay(const QString &source, const QString &target, const QString &backup);
+    // `swap` false: always move aside first, as where the file system cannot
+    // swap (tests use it to run that way).
+    TreeOverlay(const QString &source, const QString &target, const QString &backup, bool swap = true);
 
     bool apply();
     void undo();
@@ -36,14 +42,18 @@ private:
     {
         QString from;
         QString to;
+        bool swapped; // both exist, exchanged; else `from` moved to `to`
     };
 
     bool overlay(const QString &relative);
     bool move(const QString &from, const QString &to);
+    // Exchanges `from` and `to`; false with errno when it could not.
+    bool swap(const QString &from, const QString &to);
 
     QString m_source;
     QString m_target;
     QString m_backup;
+    bool m_swap;
     std::vector<Move> m_done; // in order, undone in reverse
     QString m_error;
 };

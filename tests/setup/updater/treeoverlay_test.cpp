@@ -98,13 +98,17 @@ protected:
     QString source, target, backup, outside;
 };
 
-TEST_F(TreeOverlayTest, PackageEntriesReplaceTheirsOthersStayAndUndoRestoresBoth)
+class TreeOverlayBothWays : public TreeOverlayTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TreeOverlayBothWays, PackageEntriesReplaceTheirsOthersStayAndUndoRestoresBoth)
 {
     const auto installBefore = snapshot(target);
     const auto sourceBefore = snapshot(source);
     const auto outsideBefore = snapshot(outside);
 
-    TreeOverlay overlay(source, target, backup);
+    TreeOverlay overlay(source, target, backup, GetParam());
     ASSERT_TRUE(overlay.apply()) << overlay.errorString().toStdString();
 
     const auto after = snapshot(target);
@@ -130,7 +134,11 @@ TEST_F(TreeOverlayTest, PackageEntriesReplaceTheirsOthersStayAndUndoRestoresBoth
     };
     EXPECT_EQ(after, expected);
     EXPECT_EQ(snapshot(outside), outsideBefore) << "nothing written through the installation's link";
-    EXPECT_EQ(snapshot(backup).count("lib/a.so"), 1u) << "what was replaced is kept for undo";
+    // What was replaced is kept for undo: swapped into the package's tree,
+    // or moved aside.
+    const auto kept = GetParam() ? snapshot(source) : snapshot(backup);
+    EXPECT_EQ(kept.at("lib/a.so"), "420 file old a");
+    EXPECT_EQ(kept.at("was-folder/inner"), "420 file a folder the package turns into a file");
 
     overlay.undo();
     EXPECT_EQ(snapshot(target), installBefore);
@@ -138,16 +146,18 @@ TEST_F(TreeOverlayTest, PackageEntriesReplaceTheirsOthersStayAndUndoRestoresBoth
     EXPECT_EQ(snapshot(outside), outsideBefore);
 }
 
+INSTANTIATE_TEST_SUITE_P(SwapOrMoveAside, TreeOverlayBothWays, ::testing::Bool());
+
 TEST_F(TreeOverlayTest, AFailingMovePutsBackWhatWasDone)
 {
-    // The backup folder cannot be made (its parent is a file): the first
-    // replacement fails after "0-added" has already been moved in.
+    // Moving aside, the backup folder cannot be made (its parent is a file):
+    // the first replacement fails after "0-added" has already been moved in.
     writeFile(source + "/0-added", "moved first");
     writeFile(dir.filePath("file"), "a file");
     const auto installBefore = snapshot(target);
     const auto sourceBefore = snapshot(source);
 
-    TreeOverlay overlay(source, target, dir.filePath("file/backup"));
+    TreeOverlay overlay(source, target, dir.filePath("file/backup"), false);
     EXPECT_FALSE(overlay.apply());
     EXPECT_FALSE(overlay.errorString().isEmpty());
     EXPECT_EQ(snapshot(target), installBefore);
