@@ -3,6 +3,8 @@
 
 #include <QCryptographicHash>
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -44,6 +46,20 @@ SingleInstance::Status SingleInstance::tryAcquire()
         return Status::Failed;
     }
     return d->acquire();
+}
+
+bool SingleInstance::anotherInstanceRuns(const char *program)
+{
+    switch (tryAcquire()) {
+    case Status::Acquired:
+        return false;
+    case Status::AlreadyRunning:
+        return true;
+    case Status::Failed:
+        std::fprintf(stderr, "%s: %s\n", program, qPrintable(errorString()));
+        return false;
+    }
+    return false;
 }
 
 void SingleInstance::release()

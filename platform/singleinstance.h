@@ -9,6 +9,7 @@
 //       break;  // the caller decides; running anyway never locks the user out
 //   }
 //   ... keep `instance` alive until the program ends ...
+// or, as the programs start: if (instance.anotherInstanceRuns("ZEFA")) return 0;
 //
 // The lock is an exclusive flock() on a file named from the key, in the
 // per-user runtime folder ($XDG_RUNTIME_DIR when it is an absolute path to a
@@ -59,6 +60,12 @@ public:
     // Takes the lock without waiting. On Failed the folder, the file and the
     // system's reason are in errorString(); an empty key always fails.
     Status tryAcquire();
+
+    // tryAcquire() as the programs use it at start: true only when another
+    // holder has the lock. A lock that cannot be taken at all is written to
+    // standard error after `program` ("update: ...") and counts as free:
+    // running without the guard never locks the user out.
+    bool anotherInstanceRuns(const char *program);
 
     // Gives the lock up (the file stays). Nothing happens when it is not held.
     void release();

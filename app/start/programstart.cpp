@@ -19,25 +19,7 @@
 
 #include <opencv2/core/mat.hpp>
 
-#include <cstdio>
-
 namespace {
-
-// True when another copy of the program holds the lock.
-bool anotherInstanceRuns(platform::SingleInstance &instance)
-{
-    switch (instance.tryAcquire()) {
-    case platform::SingleInstance::Status::Acquired:
-        return false;
-    case platform::SingleInstance::Status::AlreadyRunning:
-        return true;
-    case platform::SingleInstance::Status::Failed:
-        // Going on never locks the user out; only the guard is missing.
-        std::fprintf(stderr, "ZEFA: %s\n", qPrintable(instance.errorString()));
-        return false;
-    }
-    return false;
-}
 
 // The program's own folder in the application-data location, which may hold
 // what an earlier version left there (the web pages' storage among it).
@@ -75,7 +57,7 @@ int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks)
     QuitOnSignals quitOnSignals;
 
     platform::SingleInstance instance(mainInstanceKey);
-    if (anotherInstanceRuns(instance))
+    if (instance.anotherInstanceRuns("ZEFA"))
         return 1;
     stepDone("instance");
 

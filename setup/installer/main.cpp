@@ -11,22 +11,13 @@
 #include <QApplication>
 #include <QResource>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
     // One installer at a time: a second start ends without a window. When
     // the lock cannot be taken at all the installer runs anyway.
     platform::SingleInstance instance(QStringLiteral("Morvik安装向导"));
-    switch (instance.tryAcquire()) {
-    case platform::SingleInstance::Status::Acquired:
-        break;
-    case platform::SingleInstance::Status::AlreadyRunning:
+    if (instance.anotherInstanceRuns("Installation"))
         return 0;
-    case platform::SingleInstance::Status::Failed:
-        std::fprintf(stderr, "Installation: %s\n", qPrintable(instance.errorString()));
-        break;
-    }
 
     QApplication app(argc, argv);
     WindowKit::SetInstance(QCoreApplication::applicationFilePath());

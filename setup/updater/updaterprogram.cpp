@@ -7,8 +7,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
-
 namespace {
 constexpr quint32 kWindowStyle = 0x96C80000u; // popup, visible, caption, system menu
 constexpr quint32 kWindowExStyle = 0x100u;
@@ -21,16 +19,8 @@ int RunUpdater(int argc, char **argv)
     WindowKit::SetInstance(QCoreApplication::applicationFilePath());
 
     platform::SingleInstance instance(kUpdaterInstanceKey);
-    switch (instance.tryAcquire()) {
-    case platform::SingleInstance::Status::Acquired:
-        break;
-    case platform::SingleInstance::Status::AlreadyRunning:
+    if (instance.anotherInstanceRuns("update"))
         return 0;
-    case platform::SingleInstance::Status::Failed:
-        // Going on never locks the user out; only the guard is missing.
-        std::fprintf(stderr, "update: %s\n", qPrintable(instance.errorString()));
-        break;
-    }
 
     CUpdateFrameWnd window;
     window.Create(nullptr, QStringLiteral("Morvik升级程序"), kWindowStyle, kWindowExStyle);

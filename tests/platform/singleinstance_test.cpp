@@ -165,6 +165,20 @@ TEST(SingleInstanceTest, TwoObjectsInOneProcessExcludeEachOther)
     EXPECT_EQ(second.tryAcquire(), Status::Acquired);
 }
 
+TEST(SingleInstanceTest, AtStartOnlyAnotherHolderCountsAndAFailureIsSaidAndLetThrough)
+{
+    SingleInstance first(kKey);
+    SingleInstance second(kKey);
+    EXPECT_FALSE(first.anotherInstanceRuns("first"));
+    EXPECT_TRUE(first.isAcquired());
+    EXPECT_TRUE(second.anotherInstanceRuns("second"));
+
+    SingleInstance broken(QString{});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(broken.anotherInstanceRuns("update"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "update: " + broken.errorString().toStdString() + "\n");
+}
+
 TEST(SingleInstanceTest, ProgramsStartedByTheHolderDoNotKeepTheLock)
 {
     LockHelper first(kKey, {"--hold", "--spawn-child"});
