@@ -29,6 +29,6 @@ StagingFolder::StagingFolder(const QString &installFolder)
 
 StagingFolder::~StagingFolder()
 {
-    if (!m_path.isEmpty())
+    if (!m_path.isEmpty() && !m_keep)
         QDir(m_path).removeRecursively();
 }

@@ -22,6 +22,9 @@ public:
     StagingFolder &operator=(const StagingFolder &) = delete;
 
     bool isValid() const { return !m_path.isEmpty(); }
+    // Leaves the folder in place when the object goes (it holds files that
+    // could not be put back where they belong).
+    void keep() { m_keep = true; }
     // The folder, without a trailing "/"; empty when it could not be made.
     QString path() const { return m_path; }
     // Why it could not be made.
@@ -30,4 +33,5 @@ public:
 private:
     QString m_path;
     QString m_error;
+    bool m_keep = false;
 };

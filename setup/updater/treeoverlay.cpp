@@ -39,6 +39,7 @@ bool TreeOverlay::apply()
 {
     m_done.clear();
     m_error.clear();
+    m_restored = true;
     if (kindAt(m_target) != Kind::Folder) {
         m_error = QStringLiteral("%1 is not a folder").arg(m_target);
         return false;
@@ -107,8 +108,9 @@ bool TreeOverlay::swap(const QString &from, const QString &to)
     return true;
 }
 
-void TreeOverlay::undo()
+bool TreeOverlay::undo()
 {
+    m_restored = true;
     while (!m_done.empty()) {
         const Move m = m_done.back();
         m_done.pop_back();
@@ -117,7 +119,11 @@ void TreeOverlay::undo()
         const int failed = m.swapped
                                ? ::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, from.constData(), RENAME_EXCHANGE)
                                : ::rename(to.constData(), from.constData());
-        if (failed != 0)
-            std::fprintf(stderr, "update: %s could not be put back: %s\n", qPrintable(m.from), std::strerror(errno));
+        if (failed != 0) {
+            std::fprintf(stderr, "update: %s -> %s could not be undone: %s\n", qPrintable(m.from), qPrintable(m.to),
+                         std::strerror(errno));
+            m_restored = false;
+        }
     }
+    return m_restored;
 }

@@ -20,7 +20,9 @@
 // apply() stops at the first rename that fails and puts back everything it
 // had done; undo() does the same after a successful apply. Both leave the
 // moved entries in `source` and `backup` again, so removing those folders
-// afterwards is always safe.
+// afterwards is safe as long as isRestored() holds. Should a rename back
+// fail, the rest is still put back, but what it concerned is left in
+// `source` or `backup`, and the caller must keep those folders.
 
 #include <QString>
 
@@ -34,7 +36,11 @@ public:
     TreeOverlay(const QString &source, const QString &target, const QString &backup, bool swap = true);
 
     bool apply();
-    void undo();
+    // False when something could not be put back (see above).
+    bool undo();
+    // False when the putting back of a failed apply() or of undo() left
+    // something behind.
+    bool isRestored() const { return m_restored; }
     QString errorString() const { return m_error; }
 
 private:
@@ -54,6 +60,7 @@ private:
     QString m_target;
     QString m_backup;
     bool m_swap;
+    bool m_restored = true;
     std::vector<Move> m_done; // in order, undone in reverse
     QString m_error;
 };

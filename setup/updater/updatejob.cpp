@@ -114,7 +114,7 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
     if (mainProgramRunning())
         return fail(UpdateResult::MainProgramRunning, QStringLiteral("the main program could not be ended"));
 
-    const StagingFolder staging(m_installFolder);
+    StagingFolder staging(m_installFolder);
     if (!staging.isValid())
         return fail(UpdateResult::SaveFailed, staging.errorString());
     const QString package = staging.path() + QStringLiteral("/package");
@@ -140,13 +140,22 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
         return fail(UpdateResult::MainProgramRunning, QStringLiteral("the main program was started again"));
 
     TreeOverlay overlay(tree, m_installFolder, staging.path() + QStringLiteral("/backup"));
+    // What could not be put back after a failure exists only in the staging
+    // folder then: it stays, and the message says where.
+    auto keepUnrestored = [&](const QString &error) {
+        if (overlay.isRestored())
+            return error;
+        staging.keep();
+        return QStringLiteral("%1; what could not be put back is kept in %2").arg(error, staging.path());
+    };
     if (!overlay.apply())
-        return fail(UpdateResult::InstallFailed, overlay.errorString());
+        return fail(UpdateResult::InstallFailed, keepUnrestored(overlay.errorString()));
     syncFileSystem(m_installFolder);
     if (!CRegistryHelper(CRegistryHelper::kUpdaterStringBuffer)
              .WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), newVersion)) {
         overlay.undo();
-        return fail(UpdateResult::InstallFailed, QStringLiteral("DisplayVersion could not be recorded"));
+        return fail(UpdateResult::InstallFailed,
+                    keepUnrestored(QStringLiteral("DisplayVersion could not be recorded")));
     }
     return UpdateResult::Installed;
 }

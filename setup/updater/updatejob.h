@@ -20,7 +20,9 @@
 //      (TreeOverlay); DisplayVersion := `newVersion` is recorded only once
 //      that succeeded. If the version cannot be recorded the files are put
 //      back, so the installation and its recorded version always agree.
-//   7. The staging folder goes, whatever happened.
+//   7. The staging folder goes, whatever happened, unless a file of the
+//      installation could not be put back after a failure: then it holds
+//      the only copy and stays.
 // On any failure nothing of the installation has changed and DisplayVersion
 // is as it was. `cancel` (set from any thread) stops steps 3 and 4; once
 // step 6 has begun it runs to its end.

@@ -44,6 +44,21 @@ TEST(StagingFolder, IsPrivateBesideTheInstallationAndGoesWithEverythingInIt)
               QStringList{"ZEFA"});
 }
 
+TEST(StagingFolder, AKeptFolderStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("opt/ZEFA")));
+    QString path;
+    {
+        StagingFolder staging(dir.filePath("opt/ZEFA"));
+        ASSERT_TRUE(staging.isValid());
+        path = staging.path();
+        ASSERT_TRUE(QDir().mkpath(path + "/backup/lib"));
+        staging.keep();
+    }
+    EXPECT_TRUE(QFileInfo::exists(path + "/backup/lib"));
+}
+
 TEST(StagingFolder, LiesBesideTheRealFolderOfALinkedInstallation)
 {
     QTemporaryDir dir;

@@ -135,15 +135,35 @@ TEST_P(TreeOverlayBothWays, PackageEntriesReplaceTheirsOthersStayAndUndoRestores
     EXPECT_EQ(after, expected);
     EXPECT_EQ(snapshot(outside), outsideBefore) << "nothing written through the installation's link";
     // What was replaced is kept for undo: swapped into the package's tree,
-    // or moved aside.
-    const auto kept = GetParam() ? snapshot(source) : snapshot(backup);
-    EXPECT_EQ(kept.at("lib/a.so"), "420 file old a");
-    EXPECT_EQ(kept.at("was-folder/inner"), "420 file a folder the package turns into a file");
+    // or moved aside (also where the file system cannot swap).
+    auto kept = snapshot(backup);
+    const auto swapped = snapshot(source);
+    kept.insert(swapped.begin(), swapped.end());
+    EXPECT_EQ(kept["lib/a.so"], "420 file old a");
+    EXPECT_EQ(kept["was-folder/inner"], "420 file a folder the package turns into a file");
 
     overlay.undo();
     EXPECT_EQ(snapshot(target), installBefore);
     EXPECT_EQ(snapshot(source), sourceBefore);
     EXPECT_EQ(snapshot(outside), outsideBefore);
+}
+
+TEST_P(TreeOverlayBothWays, WhatCannotBePutBackIsSaidAndTheRestGoesBack)
+{
+    const auto installBefore = snapshot(target);
+    TreeOverlay overlay(source, target, backup, GetParam());
+    ASSERT_TRUE(overlay.apply());
+    EXPECT_TRUE(overlay.isRestored());
+    // The replaced library vanishes from where the overlay kept it.
+    ASSERT_TRUE(QFile::remove(source + "/lib/a.so") || QFile::remove(backup + "/lib/a.so"));
+
+    EXPECT_FALSE(overlay.undo());
+    EXPECT_FALSE(overlay.isRestored());
+    auto after = snapshot(target);
+    auto expected = installBefore;
+    after.erase("lib/a.so");
+    expected.erase("lib/a.so");
+    EXPECT_EQ(after, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SwapOrMoveAside, TreeOverlayBothWays, ::testing::Bool());
@@ -160,6 +180,7 @@ TEST_F(TreeOverlayTest, AFailingMovePutsBackWhatWasDone)
     TreeOverlay overlay(source, target, dir.filePath("file/backup"), false);
     EXPECT_FALSE(overlay.apply());
     EXPECT_FALSE(overlay.errorString().isEmpty());
+    EXPECT_TRUE(overlay.isRestored());
     EXPECT_EQ(snapshot(target), installBefore);
     EXPECT_EQ(snapshot(source), sourceBefore);
 }
