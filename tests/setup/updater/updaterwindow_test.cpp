@@ -394,6 +394,8 @@ TEST_F(UpdaterWindowTest, EveryFailureLeavesTheInstallationAndItsVersionAsTheyWe
          UpdateResult::BadPackage, 0},
         {"full disk during the download", "/pkg", {}, R"({"body_size": 400000, "chunk_size": 16384})",
          UpdateResult::SaveFailed, 150000},
+        {"full disk during the unpacking", "/pkg", {file("ZEFA", "new"), file("lib/big", QByteArray(2000000, '\0'))},
+         nullptr, UpdateResult::SaveFailed, 150000},
         {"file address", "file:///etc/hostname", {}, nullptr, UpdateResult::DownloadFailed, 0},
         {"ftp address", "ftp://127.0.0.1/pkg", {}, nullptr, UpdateResult::DownloadFailed, 0},
     };
