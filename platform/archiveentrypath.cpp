@@ -46,17 +46,21 @@ QString checkSymlinkTarget(const QList<QByteArray> &linkParts, const QByteArray 
         return QStringLiteral("empty link target");
     if (target.startsWith('/'))
         return QStringLiteral("absolute link target");
-    // The link is read from the folder holding it.
+    // The link is read from the folder holding it, whose folders are real
+    // ones (nothing is written through a link). A name in the target may
+    // itself be a link, made before or after this one, so ".." after it
+    // could climb anywhere: ".." is taken only before the first name.
     qsizetype depth = linkParts.isEmpty() ? 0 : linkParts.size() - 1;
+    bool named = false;
     for (const QByteArray &part : target.split('/')) {
         if (part.isEmpty() || part == ".")
             continue;
-        if (part == "..") {
-            if (--depth < 0)
-                return QStringLiteral("link target outside the destination");
-        } else {
-            ++depth;
-        }
+        if (part != "..")
+            named = true;
+        else if (named)
+            return QStringLiteral("\"..\" after a name in the link target");
+        else if (--depth < 0)
+            return QStringLiteral("link target outside the destination");
     }
     return QString();
 }

@@ -24,10 +24,11 @@ QString splitEntryName(const QByteArray &name, QList<QByteArray> *parts);
 // Whether a symbolic link at `linkParts` (the link's own parts, as
 // splitEntryName gave them) pointing to `target` stays inside the
 // destination, followed the way the kernel reads it: "/" alone separates, an
-// absolute or empty target is refused, and ".." may climb only as far as the
-// destination folder at any point of the target. Links that were already in
-// the destination are not looked at. Returns the reason when refused, else an
-// empty text.
+// absolute or empty target is refused, ".." parts may stand only at the
+// start of the target (after a name they would climb from wherever that name
+// leads, when it is a link) and climb only as far as the destination folder.
+// Links that were already in the destination are not looked at. Returns the
+// reason when refused, else an empty text.
 QString checkSymlinkTarget(const QList<QByteArray> &linkParts, const QByteArray &target);
 
 // "x.cube" in any letter case becomes "x.CUBE"; other names are returned as

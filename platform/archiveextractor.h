@@ -25,7 +25,8 @@
 //   (Error::Refused) with the entry's name: an absolute name, a drive prefix,
 //   any ".." part; a path that passes through a symbolic link (one made by an
 //   earlier entry or one already there); a symbolic link that is absolute or
-//   climbs out of the destination; a hard link whose target is such a name; a
+//   climbs out of the destination, or has ".." after a name in its target; a
+//   hard link whose target is such a name or anything but a plain file; a
 //   device, FIFO or socket; a set-user-id or set-group-id file. Files keep
 //   their permission bits less the process umask (executables stay
 //   executable) and their modification time; folders are always made

@@ -168,6 +168,14 @@ void DestinationFolder::makeHardLink(const QList<QByteArray> &parts, const QList
 {
     QByteArray targetRelative;
     const UniqueFd targetParent = openParent(targetParts, false, &targetRelative);
+    // A second name for a symbolic link would be a copy of it in another
+    // folder, where its relative target may lead out: plain files only.
+    struct stat st {};
+    if (::fstatat(targetParent.get(), targetParts.last().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(errno, QStringLiteral("link to"), joined(targetRelative, targetParts.last()));
+    if (!S_ISREG(st.st_mode))
+        throw Failure{Kind::Refused, QStringLiteral("\"%1/%2\" is not a plain file to link to")
+                                         .arg(m_path, QFile::decodeName(joined(targetRelative, targetParts.last())))};
     QByteArray relative;
     UniqueFd parent = openParent(parts, true, &relative);
     QByteArray temporaryName = nextTemporaryName();

@@ -78,7 +78,8 @@ public:
     // replacing a file or link of that name.
     void makeSymlink(const QList<QByteArray> &parts, const QByteArray &target);
 
-    // Makes `parts` a hard link to the existing `targetParts`.
+    // Makes `parts` a hard link to the existing plain file `targetParts`;
+    // any other kind of target is refused.
     void makeHardLink(const QList<QByteArray> &parts, const QList<QByteArray> &targetParts);
 
     // Syncs every folder that got a new name, when the folder syncs.

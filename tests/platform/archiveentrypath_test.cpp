@@ -69,13 +69,15 @@ TEST(ArchiveEntryPath, LinkTargetsMayClimbOnlyAsFarAsTheDestination)
         {"a/link", "b", ""},
         {"a/link", "../b", ""},
         {"a/b/link", "../../c", ""},
-        {"a/link", "./b/../c", ""},
-        {"a/link", "b/../../c", ""},  // b, up to a, up to the destination: inside
+        {"a/link", "./../b/./c", ""},
+        // b may be a link (made before or after this one): ".." after it
+        // could climb from anywhere.
+        {"a/link", "./b/../c", "\"..\" after a name in the link target"},
+        {"a/link", "../b/../../c", "\"..\" after a name in the link target"},
         {"link", ".", ""},
         {"link", "..", "link target outside the destination"},
         {"link", "../outside", "link target outside the destination"},
         {"a/link", "../../x", "link target outside the destination"},
-        {"a/link", "b/../../../x", "link target outside the destination"},
         {"a/link", "../../a/x", "link target outside the destination"},  // leaves, then comes back
         {"link", "/", "absolute link target"},
         {"link", "/etc/passwd", "absolute link target"},
