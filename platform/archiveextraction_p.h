@@ -88,7 +88,8 @@ ExtractionOutcome runCaught(ExtractionOutcome outcome, Body body)
 // files. Returns nothing (and writes nothing) when the archive does not
 // qualify: another format, links, refused entries, name clashes, fewer than
 // two files, a source that cannot be read twice; the one-thread path then
-// handles it, with its exact order of failures.
+// handles it, with its exact order of failures. It also returns nothing, after
+// some files may have been written, when the system refuses a thread.
 std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &source,
                                                       const ArchiveExtractor::Options &options,
                                                       const QString &destination, const StopCheck &stop);

@@ -10,8 +10,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
+#include <climits>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <sys/stat.h>
@@ -152,20 +153,30 @@ std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &sourc
     std::atomic_int firstFailure{INT_MAX};
     std::vector<ExtractionOutcome> outcomes(static_cast<size_t>(shares));
     std::vector<std::thread> threads;
-    for (int share = 0; share < shares; ++share) {
-        threads.emplace_back([&, share] {
-            ExtractionOutcome &outcome = outcomes[static_cast<size_t>(share)];
-            outcome = extractShare(source, options, destination, stop.forThread(&firstFailure), *entries, share,
-                                   shares);
-            if (outcome.error == Error::None || outcome.aborted)
-                return;
-            int first = firstFailure.load();
-            while (outcome.index < first && !firstFailure.compare_exchange_weak(first, outcome.index)) {
-            }
-        });
+    bool allStarted = true;
+    for (int share = 0; share < shares && allStarted; ++share) {
+        try {
+            threads.emplace_back([&, share] {
+                ExtractionOutcome &outcome = outcomes[static_cast<size_t>(share)];
+                outcome = extractShare(source, options, destination, stop.forThread(&firstFailure), *entries,
+                                       share, shares);
+                if (outcome.error == Error::None || outcome.aborted)
+                    return;
+                int first = firstFailure.load();
+                while (outcome.index < first && !firstFailure.compare_exchange_weak(first, outcome.index)) {
+                }
+            });
+        } catch (const std::system_error &) {
+            // No more threads to be had (a process or memory limit): those
+            // running stop, and the one-thread path does the whole archive.
+            firstFailure = -1;
+            allStarted = false;
+        }
     }
     for (std::thread &thread : threads)
         thread.join();
+    if (!allStarted)
+        return std::nullopt;
 
     // Of the failures, the one earliest in the archive is reported.
     ExtractionOutcome result;
