@@ -427,15 +427,8 @@ TEST_F(ArchiveExtractorTest, AZipOfManyFilesKeepsEveryRuleOnSeveralThreads)
         files << file(QString("part%1/file%2.bin").arg(i % 5).arg(i), noise(20000 + i * 1000, 100 + i), 0600 | (i % 2 ? 0055 : 0));
     // Stored (level 0), so each file's bytes can be found in the archive.
     QTemporaryDir dir;
-    const auto storedZip = [&](const QList<Entry> &entries) {
-        platform::ArchiveWriter writer(Format::Zip, 0);
-        EXPECT_TRUE(writer.open(dir.filePath("z.zip")));
-        for (const Entry &e : entries)
-            EXPECT_TRUE(writer.add(e));
-        EXPECT_TRUE(writer.close()) << writer.errorString().toStdString();
-        return readAll(dir.filePath("z.zip"));
-    };
-    const QByteArray zip = storedZip(files);
+    writeArchive(dir.filePath("z.zip"), Format::Zip, files, 0);
+    const QByteArray zip = readAll(dir.filePath("z.zip"));
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "file" : "memory");
         QDir(m_dest).removeRecursively();
@@ -472,7 +465,7 @@ TEST_F(ArchiveExtractorTest, AZipOfManyFilesKeepsEveryRuleOnSeveralThreads)
     expectFailure(Error::Refused, files[3].name);
     EXPECT_EQ(outsideTheDestination(), before);
 
-    // A cancel stops every thread.
+    // A cancel before the start: nothing is written.
     QDir(m_dest).removeRecursively();
     std::atomic_bool cancel{true};
     ArchiveExtractor::Options options;
@@ -482,6 +475,47 @@ TEST_F(ArchiveExtractorTest, AZipOfManyFilesKeepsEveryRuleOnSeveralThreads)
     EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
     for (const Entry &e : files)
         EXPECT_FALSE(QFileInfo::exists(destFile(e.name))) << e.name.toStdString();
+}
+
+TEST_F(ArchiveExtractorTest, ACancelWhileSeveralThreadsWriteStopsThemAll)
+{
+    // Files large enough that writing them takes a while on any machine.
+    QList<Entry> files;
+    for (int i = 0; i < 16; ++i)
+        files << file(QString("part%1/file%2.bin").arg(i % 4).arg(i), noise(2 << 20, 200 + i));
+    const QByteArray zip = archiveBytes(Format::Zip, files, 0);
+    // The part folders exist beforehand, so the watcher can look into them
+    // from the start.
+    for (int part = 0; part < 4; ++part)
+        ASSERT_TRUE(QDir().mkpath(destFile(QString("part%1").arg(part))));
+
+    std::atomic_bool cancel{false};
+    std::atomic_bool done{false};
+    std::thread canceller([&] {
+        const auto writing = [&] { return !temporaryLeftovers(m_dest).isEmpty(); };
+        while (!done && !writing())
+            std::this_thread::yield();
+        cancel = true;
+    });
+    ArchiveExtractor::Options options;
+    options.cancel = &cancel;
+    options.sync = false;
+    const bool ok = extract(zip, options);
+    done = true;
+    canceller.join();
+    if (ok)
+        GTEST_SKIP() << "the machine unpacked 32 MB before the test could cancel";
+
+    EXPECT_EQ(m_extractor.error(), Error::Cancelled) << m_extractor.errorString().toStdString();
+    EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
+    int written = 0;
+    for (const Entry &e : files) {
+        if (QFileInfo::exists(destFile(e.name))) {
+            ++written;
+            EXPECT_TRUE(readAll(destFile(e.name)) == e.data) << e.name.toStdString();
+        }
+    }
+    EXPECT_LT(written, files.size());
 }
 
 TEST_F(ArchiveExtractorTest, TheProductsLutPackUnpacksUnderTheNamesTheProgramAsksFor)

@@ -67,20 +67,20 @@ Entry special(const QString &name, mode_t typeAndPermissions)
     return e;
 }
 
-void writeArchive(const QString &path, Format format, const QList<Entry> &entries)
+void writeArchive(const QString &path, Format format, const QList<Entry> &entries, int level)
 {
-    platform::ArchiveWriter writer(format);
+    platform::ArchiveWriter writer(format, level);
     ASSERT_TRUE(writer.open(path)) << writer.errorString().toStdString();
     for (const Entry &e : entries)
         ASSERT_TRUE(writer.add(e)) << writer.errorString().toStdString();
     ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
 }
 
-QByteArray archiveBytes(Format format, const QList<Entry> &entries)
+QByteArray archiveBytes(Format format, const QList<Entry> &entries, int level)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("archive");
-    writeArchive(path, format, entries);
+    writeArchive(path, format, entries, level);
     return readAll(path);
 }
 

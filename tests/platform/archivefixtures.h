@@ -24,11 +24,12 @@ Entry softLink(const QString &name, const QByteArray &target);
 Entry hardLink(const QString &name, const QString &target);
 Entry special(const QString &name, mode_t typeAndPermissions);
 
-// Writes `entries` as an archive of `format` to `path`; fails the test
-// (gtest assertion) when the writer fails.
-void writeArchive(const QString &path, Format format, const QList<Entry> &entries);
+// Writes `entries` as an archive of `format` to `path` at the writer's
+// compression `level` (0: stored); fails the test (gtest assertion) when the
+// writer fails.
+void writeArchive(const QString &path, Format format, const QList<Entry> &entries, int level = -1);
 // The same archive as bytes.
-QByteArray archiveBytes(Format format, const QList<Entry> &entries);
+QByteArray archiveBytes(Format format, const QList<Entry> &entries, int level = -1);
 
 // A zip of regular files encrypted with `password`; `method` is libarchive's
 // name ("zipcrypt" or "aes256").
