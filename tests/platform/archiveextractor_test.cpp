@@ -364,16 +364,41 @@ TEST_F(ArchiveExtractorTest, AnUnwritableDestinationFailsClearly)
     EXPECT_TRUE(extractor.errorString().contains("Not a directory")) << extractor.errorString().toStdString();
 
     // Inside the destination: a file where an entry needs a folder, a folder
-    // where an entry is a file.
+    // where an entry is a file. The big file keeps a thread busy.
+    const QByteArray big = noise(2 << 20, 21);
     const struct { const char *name; QList<Entry> entries; const char *failed; } clashes[] = {
-        {"file as a folder", {file("a", "file"), file("a/b", "under")}, "a/b"},
+        {"file as a folder", {file("a", big), file("a/b", "under")}, "a/b"},
         {"folder as a file", {folder("a"), file("a/x", "x"), file("a", "file")}, "a"},
     };
-    for (const auto &c : clashes) {
-        SCOPED_TRACE(c.name);
-        QDir(m_dest).removeRecursively();
-        EXPECT_FALSE(extract(archiveBytes(Format::Tar, c.entries)));
-        expectFailure(Error::WriteFailed, c.failed);
+    for (const Format format : {Format::Tar, Format::Zip}) {
+        for (const auto &c : clashes) {
+            SCOPED_TRACE(c.name);
+            QDir(m_dest).removeRecursively();
+            EXPECT_FALSE(extract(archiveBytes(format, c.entries)));
+            expectFailure(Error::WriteFailed, c.failed);
+        }
+    }
+}
+
+TEST_F(ArchiveExtractorTest, ANameGivenTwiceEndsWithTheLaterEntry)
+{
+    // The earlier entry is big, so it would finish last if both were
+    // written at once.
+    const QByteArray big = noise(4 << 20, 23);
+    const struct { const char *name; QList<Entry> entries; const char *stored; } cases[] = {
+        {"same name", {file("a/x.txt", big), file("b.txt", "b"), file("a/x.txt", "later")}, "a/x.txt"},
+        {"same name once letter case is set",
+         {file("a/x.cube", big), file("b.txt", "b"), file("a/x.CUBE", "later")}, "a/x.CUBE"},
+    };
+    ArchiveExtractor::Options options;
+    options.upperCaseCube = true;
+    for (const Format format : {Format::Tar, Format::Zip}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            QDir(m_dest).removeRecursively();
+            ASSERT_TRUE(extract(archiveBytes(format, c.entries), options)) << m_extractor.errorString().toStdString();
+            EXPECT_EQ(readAll(destFile(c.stored)), "later");
+        }
     }
 }
 
@@ -422,12 +447,16 @@ TEST_F(ArchiveExtractorTest, CubeFilesLandUnderTheUpperCaseNameWhenAsked)
 // reports stay those of one thread.
 TEST_F(ArchiveExtractorTest, AZipOfManyFilesKeepsEveryRuleOnSeveralThreads)
 {
+    // Folder entries for some folders only (one of them empty); the others
+    // are made for the files in them.
+    const QList<Entry> folders = {folder("part0", 0750), folder("part1", 0700), folder("empty", 0750)};
+    const mode_t modes[] = {0640, 0777, 0655};
     QList<Entry> files;
     for (int i = 0; i < 40; ++i)
-        files << file(QString("part%1/file%2.bin").arg(i % 5).arg(i), noise(20000 + i * 1000, 100 + i), 0600 | (i % 2 ? 0055 : 0));
+        files << file(QString("part%1/file%2.bin").arg(i % 5).arg(i), noise(20000 + i * 1000, 100 + i), modes[i % 3]);
     // Stored (level 0), so each file's bytes can be found in the archive.
     QTemporaryDir dir;
-    writeArchive(dir.filePath("z.zip"), Format::Zip, files, 0);
+    writeArchive(dir.filePath("z.zip"), Format::Zip, folders + files, 0);
     const QByteArray zip = readAll(dir.filePath("z.zip"));
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "file" : "memory");
@@ -435,10 +464,13 @@ TEST_F(ArchiveExtractorTest, AZipOfManyFilesKeepsEveryRuleOnSeveralThreads)
         ArchiveExtractor extractor;
         ASSERT_TRUE(fromFile ? extractor.extractFile(dir.filePath("z.zip"), m_dest) : extractor.extractData(zip, m_dest))
             << extractor.errorString().toStdString();
+        // Modes less the umask (022 here).
         for (const Entry &e : files) {
             EXPECT_TRUE(readAll(destFile(e.name)) == e.data) << e.name.toStdString();
-            EXPECT_EQ(modeOf(destFile(e.name)) & 0777, e.mode & 0777) << e.name.toStdString();
+            EXPECT_EQ(modeOf(destFile(e.name)) & 0777, e.mode & 0755) << e.name.toStdString();
         }
+        for (const Entry &e : folders)
+            EXPECT_EQ(modeOf(destFile(e.name)), S_IFDIR | (e.mode & 0755)) << e.name.toStdString();
     }
 
     // A damaged file in the middle: it is the one named, and it never
