@@ -53,6 +53,8 @@ bool ArchiveExtractor::run(ArchiveSource &source, const QString &destination)
                 extractEntry(a.get(), entry, source, stop, *folder, m_options.upperCaseCube);
                 current.entry.clear();
             }
+            if (!source.finishGzip(a.get()))
+                failRead(a.get(), source, Error::Damaged);
             if (!folder)
                 folder.emplace(destination, m_options.sync);
             folder->syncFolders();

@@ -219,6 +219,18 @@ la_ssize_t ArchiveSource::readGzip(archive *a, const void **block)
     return static_cast<la_ssize_t>(size - z.avail_out);
 }
 
+bool ArchiveSource::finishGzip(archive *a)
+{
+    if (!m_gzip)
+        return true;
+    for (;;) {
+        const void *block = nullptr;
+        const la_ssize_t n = readGzip(a, &block);
+        if (n <= 0)
+            return n == 0;
+    }
+}
+
 la_int64_t ArchiveSource::seek(archive *, void *client, la_int64_t offset, int whence)
 {
     auto *source = static_cast<ArchiveSource *>(client);

@@ -5,8 +5,8 @@
 // gzip is unpacked here with zlib rather than by libarchive, whose gzip
 // reader does not compare the stream's CRC-32 and length: damage that the
 // decompression itself does not notice (stored blocks) would pass. The check
-// sits at the end of the stream, so such damage is reported only after the
-// entries before it were written.
+// sits at the end of the stream (finishGzip()), so such damage is reported
+// only after the entries before it were written.
 //
 // One object serves one reader on one thread; twin() gives another thread its
 // own reader of the same bytes.
@@ -52,6 +52,12 @@ public:
 
     // Hands the source to `a` and opens it (archive_read_open1's result).
     int open(archive *a, const StopCheck *stop);
+
+    // After the archive's last entry: reads the rest of a gzip stream, which
+    // the archive reader leaves unread once it meets its own end marker, so
+    // the stream's checksum and length at its very end are compared. False,
+    // with failure() set, when they do not match or the stream is cut short.
+    bool finishGzip(archive *a);
 
     // After libarchive failed: the source's own failure, with its reason.
     Failure failure() const { return m_failure; }

@@ -295,7 +295,7 @@ TEST_F(ArchiveExtractorTest, DamagedDataIsReportedWithTheEntryAndNoShortFile)
 {
     const QByteArray big = noise(600000, 7);
     const QList<Entry> entries = {file("first.txt", "complete"), file("big.bin", big)};
-    enum Damage { Flip, Cut };
+    enum Damage { Flip, Cut, CutTrailer };
     const struct { const char *name; Format format; Damage damage; const char *failedEntry; } cases[] = {
         {"zip flipped", Format::Zip, Flip, "big.bin"},
         {"zip cut", Format::Zip, Cut, "big.bin"},
@@ -307,6 +307,8 @@ TEST_F(ArchiveExtractorTest, DamagedDataIsReportedWithTheEntryAndNoShortFile)
         // Noise is stored uncompressed inside gzip, so only the stream's one
         // CRC at its end can see the flip, after the entries were written.
         {"tar.gz flipped", Format::TarGzip, Flip, ""},
+        // The tar data whole, the gzip trailer (its CRC and length) missing.
+        {"tar.gz without its trailer", Format::TarGzip, CutTrailer, ""},
         {"tar cut", Format::Tar, Cut, "big.bin"},  // plain tar has no checksum over data to flip
     };
     for (const auto &c : cases) {
@@ -314,6 +316,8 @@ TEST_F(ArchiveExtractorTest, DamagedDataIsReportedWithTheEntryAndNoShortFile)
         QByteArray damaged = archiveBytes(c.format, entries);
         if (c.damage == Cut)
             damaged.truncate(damaged.size() * 2 / 3);
+        else if (c.damage == CutTrailer)
+            damaged.chop(8);
         else
             damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
         QDir(m_dest).removeRecursively();
