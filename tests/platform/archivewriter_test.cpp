@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +77,9 @@ TEST_F(ArchiveWriterTest, AFolderTreeComesBackWithModesAndLinksInEveryFormat)
         {"tar", ArchiveWriter::Format::Tar},     {"tar.gz", ArchiveWriter::Format::TarGzip},
         {"tar.xz", ArchiveWriter::Format::TarXz},
     };
+    // A time of its own on one file, kept like the modes.
+    const timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(m_tree + "/update").constData(), times, 0), 0);
     const auto wanted = snapshot(m_tree);
     for (const auto &f : formats) {
         SCOPED_TRACE(f.name);
@@ -86,6 +91,7 @@ TEST_F(ArchiveWriterTest, AFolderTreeComesBackWithModesAndLinksInEveryFormat)
         ArchiveExtractor extractor;
         ASSERT_TRUE(extractor.extractFile(path, out)) << extractor.errorString().toStdString();
         EXPECT_EQ(snapshot(out + "/ZEFA-2.3.2"), wanted);
+        EXPECT_EQ(QFileInfo(out + "/ZEFA-2.3.2/update").lastModified().toSecsSinceEpoch(), 1600000000);
         EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"ZEFA-2.3.2"});
     }
 }
