@@ -1,6 +1,7 @@
 // ProcProcesses against the real process table: copies of a small helper
 // program run under the names each test needs.
 #include "platform/procprocesses.h"
+#include "support/childprocess.h"
 
 using platform::ProcProcesses;
 
@@ -15,13 +16,10 @@ using platform::ProcProcesses;
 #include <fstream>
 #include <memory>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -32,29 +30,16 @@ class Helper
 public:
     Helper(const QString &exe, const std::vector<std::string> &args, bool waitReady = true)
     {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
         std::vector<std::string> all{exe.toStdString()};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (auto &a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (m_pid > 0 && waitReady)
-            m_output = readAll(out[0]);
-        else if (m_pid > 0)
-            m_outputFd = out[0], out[0] = -1;
-        if (out[0] >= 0)
-            ::close(out[0]);
+        int out = -1;
+        m_pid = spawnWithOutput(all, &out);
+        if (m_pid > 0 && waitReady) {
+            m_output = readAll(out);
+            ::close(out);
+        } else {
+            m_outputFd = out;
+        }
     }
     ~Helper()
     {

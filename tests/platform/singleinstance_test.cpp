@@ -2,6 +2,7 @@
 // lock, the test asks for it, kills the helper (SIGKILL included) and asks
 // again.
 #include "platform/singleinstance.h"
+#include "support/childprocess.h"
 
 using platform::SingleInstance;
 using Status = platform::SingleInstance::Status;
@@ -15,14 +16,11 @@ using Status = platform::SingleInstance::Status;
 
 #include <csignal>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -32,24 +30,9 @@ class LockHelper
 public:
     explicit LockHelper(const QString &key, std::vector<std::string> options = {})
     {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
         std::vector<std::string> args{ZEFA_SINGLE_INSTANCE_HELPER, key.toStdString()};
         args.insert(args.end(), options.begin(), options.end());
-        std::vector<char *> argv;
-        for (auto &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_out = out[0];
+        m_pid = spawnWithOutput(args, &m_out);
     }
     ~LockHelper()
     {
@@ -57,7 +40,8 @@ public:
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
-        ::close(m_out);
+        if (m_out >= 0)
+            ::close(m_out);
     }
     LockHelper(const LockHelper &) = delete;
     LockHelper &operator=(const LockHelper &) = delete;
