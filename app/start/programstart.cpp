@@ -61,8 +61,15 @@ int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks)
         return 1;
     stepDone("instance");
 
-    if (checkClientVersion() && startUpdater())
-        return 0;
+    if (checkClientVersion()) {
+        // Asked to stop while the update message was up (a session ending,
+        // Ctrl+C, a running updater ending us): end without starting the
+        // updater, which would otherwise begin an update nobody waits for.
+        if (quitOnSignals.received())
+            return 0;
+        if (startUpdater())
+            return 0;
+    }
     stepDone("version-check");
 
     QFont font;

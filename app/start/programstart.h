@@ -7,14 +7,16 @@
 //   3. the version check (net/versioncheck.h); when the service offers
 //      another version, the updater is started and the program ends with
 //      exit code 0 without a window (a failed start of the updater is shown
-//      and the program goes on);
+//      and the program goes on; a stop request while the update message is
+//      up ends the program without starting the updater);
 //   4. the application font and icon, the web engine's certificate checks;
 //   5. the LUT pack unpacked into the temporary folder, then the program's
 //      application-data folder removed (both only when the pack exists);
 //   6. the main window "Morvik" shown and the event loop run; its result is
 //      the exit code;
-//   7. after the loop: the unpacked looks removed, the window destroyed,
-//      libcurl cleaned up, the single-instance lock released.
+//   7. after the loop: the unpacked looks removed, the window destroyed, the
+//      single-instance lock released, running transfers ended and libcurl
+//      cleaned up.
 //
 // main() is runMainProgram(argc, argv); test builds pass hooks that report
 // the start's progress.

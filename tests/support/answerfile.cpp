@@ -5,7 +5,11 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@ struct Step
     QString title;
     QString text;
     QMessageBox::StandardButton answer = QMessageBox::NoButton; // NoButton: closed
+    int signal = 0; // sent while the box is up; the box then ends closed
 };
 
 struct Script
@@ -83,25 +88,37 @@ void installAnswerFile()
     for (const Json::Value &box : root["boxes"])
         script.steps.push_back({QString::fromStdString(box["title"].asString()),
                                 QString::fromStdString(box["text"].asString()),
-                                buttonNamed(box["answer"].asString())});
+                                buttonNamed(box["answer"].asString()), box["signal"].asInt()});
 
     platform::setMessageBoxAnswerer([](const platform::MessageBoxRequest &request) {
-        std::lock_guard<std::mutex> lock(script.mutex);
-        Json::Value line;
-        line["kind"] = "box";
-        line["title"] = request.title.toStdString();
-        line["text"] = request.text.toStdString();
         QMessageBox::StandardButton answer = platform::closedResult(request.buttons);
-        const bool expected = script.next < script.steps.size() &&
-                              script.steps[script.next].title == request.title &&
-                              script.steps[script.next].text == request.text;
-        if (expected) {
-            const Step &step = script.steps[script.next++];
-            if (step.answer != QMessageBox::NoButton)
-                answer = step.answer;
+        int signal = 0;
+        {
+            std::lock_guard<std::mutex> lock(script.mutex);
+            Json::Value line;
+            line["kind"] = "box";
+            line["title"] = request.title.toStdString();
+            line["text"] = request.text.toStdString();
+            const bool expected = script.next < script.steps.size() &&
+                                  script.steps[script.next].title == request.title &&
+                                  script.steps[script.next].text == request.text;
+            if (expected) {
+                const Step &step = script.steps[script.next++];
+                signal = step.signal;
+                if (step.answer != QMessageBox::NoButton && !signal)
+                    answer = step.answer;
+            }
+            line["expected"] = expected;
+            appendLog(script.log, line);
         }
-        line["expected"] = expected;
-        appendLog(script.log, line);
+        if (signal) {
+            // The box's own loop, which the application's quit ends (at once
+            // when the quit came before it).
+            std::raise(signal);
+            QEventLoop loop;
+            QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return answer;
     });
     platform::setChooserAnswerer([](const platform::ChooserRequest &request) {

@@ -12,6 +12,10 @@
 // gets that step's answer (a QMessageBox::StandardButton name without the
 // enum prefix: "Ok", "Yes", "No", "Cancel", ... or "Close" for the close
 // box). A box out of script, and every chooser, is answered as if closed.
+// A step may also carry "signal": N: while its box is up, the process sends
+// itself signal N and runs a local event loop, as a real box would, until
+// the application quits (at most 10 s); the box then counts as closed. This
+// is how a test stops a program in the middle of a box.
 // Each request is appended to the log as one JSON line: {"kind": "box" or
 // "chooser", "title", "text", "expected": true when it matched its step}.
 // The test reads the log after the child has ended.

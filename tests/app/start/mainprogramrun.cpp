@@ -69,12 +69,14 @@ MainProgramRun::~MainProgramRun()
     }
 }
 
-void MainProgramRun::answer(const QString &title, const QString &text, const char *button)
+void MainProgramRun::answer(const QString &title, const QString &text, const char *button, int signalWhileUp)
 {
     Json::Value box;
     box["title"] = title.toStdString();
     box["text"] = text.toStdString();
     box["answer"] = button;
+    if (signalWhileUp)
+        box["signal"] = signalWhileUp;
     m_boxes.append(box);
 }
 

@@ -35,8 +35,10 @@ public:
     MainProgramRun &operator=(const MainProgramRun &) = delete;
 
     // Before start(): the next message box expected and its answer ("Yes",
-    // "Ok", ...); a box out of this script is answered as closed.
-    void answer(const QString &title, const QString &text, const char *button);
+    // "Ok", ...); a box out of this script is answered as closed. With
+    // `signalWhileUp`, the program gets that signal while the box is up and
+    // the box ends closed (support/answerfile.h).
+    void answer(const QString &title, const QString &text, const char *button, int signalWhileUp = 0);
     // Before start(): an environment variable of the run.
     void setEnv(const QString &name, const QString &value);
     // Before start(): the working folder (default: the run's folder).

@@ -248,6 +248,47 @@ TEST_F(ProgramStartTest, AMissingUpdaterIsShownAndTheProgramStartsAsItIs)
     terminate(run);
 }
 
+// A stop request (SIGTERM or SIGINT) while a box of the version check is
+// up. During the update message it ends the program there: no updater is
+// tried (none lies in the install folder, so a try would show its failure
+// message), nothing is unpacked, no window. During the updater's failure
+// message the start goes on to its end without running the event loop, and
+// cleans up.
+TEST_F(ProgramStartTest, AStopRequestDuringTheVersionChecksBoxesEndsTheProgram)
+{
+    putPack();
+    offerVersion(QStringLiteral("2.4.0"));
+    const struct {
+        const char *name;
+        int signal;
+        bool duringUpdateMessage; // else during the updater's failure message
+        size_t boxes;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"SIGTERM, update message", SIGTERM, true, 1, {"instance"}},
+        {"SIGINT, update message", SIGINT, true, 1, {"instance"}},
+        {"SIGTERM, failure message", SIGTERM, false, 2, {"instance", "version-check", "looks"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_appDataMarker, "left by an earlier run");
+        MainProgramRun run(QStringLiteral("stopped-%1").arg(++n));
+        run.answer(updateDueTitle, updateDueText, "Yes", c.duringUpdateMessage ? c.signal : 0);
+        run.answer(updaterFailedTitle, updaterFailedText, "Yes", c.duringUpdateMessage ? 0 : c.signal);
+        run.start();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0) << run.standardError().toStdString();
+        const std::vector<Json::Value> boxes = run.boxes();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        for (const Json::Value &box : boxes)
+            EXPECT_TRUE(box["expected"].asBool());
+        EXPECT_EQ(run.steps(), c.steps);
+        EXPECT_FALSE(lutFolderExists());
+        EXPECT_EQ(QFileInfo::exists(m_appDataMarker), c.duringUpdateMessage);
+    }
+}
+
 TEST_F(ProgramStartTest, TheLooksAreUnpackedForTheRunAndGoneAfterItHoweverItEnds)
 {
     putPack();
