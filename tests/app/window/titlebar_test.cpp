@@ -146,12 +146,17 @@ TEST_F(TitleBar, HelpAndHomeLinksOpenInTheBrowser)
 }
 
 // The settings page runs modally as a child of the window and stays its
-// child after it closes; a confirmed page stores its options.
+// child after it closes; a confirmed page stores its options. Its
+// minSystemTray signal takes the window to the tray.
 TEST_F(TitleBar, SettingsButtonRunsTheSettingsPage)
 {
     const QString folder = QString::fromLocal8Bit(qgetenv("TMPDIR")) + QStringLiteral("/");
     ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, folder));
-    expectDialogs({settingsPage(QStringLiteral("确定"))});
+    expectDialogs({settingsPage(QStringLiteral("确定"), [this] {
+        emit window->findChild<SettingDialog *>()->minSystemTray();
+        EXPECT_TRUE(!window->isVisible() || window->isMinimized()) << "not taken to the tray";
+        window->showNormal();
+    })});
     QTest::mouseClick(probe->settingBtn, Qt::LeftButton);
     EXPECT_EQ(dialogs->handled(), 1u);
     EXPECT_EQ(readSetting(uninstallRegPath, directCloseKey), QStringLiteral("0")) << "the preset choice is stored";
@@ -219,13 +224,16 @@ TEST_F(TitleBar, TrayMenuHoldsShowAndQuit)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
 
-    // "退出" ends the event loop even while the window is hidden, without
-    // closing it.
-    window->hide();
-    QTimer::singleShot(0, m.quitAction, &QAction::trigger);
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(window->isVisible());
+    // "退出" ends the event loop without closing the window: a shown window
+    // stays shown, a hidden one hidden.
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        window->setVisible(!hidden);
+        QTimer::singleShot(0, m.quitAction, &QAction::trigger);
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(window->isVisible(), !hidden);
+    }
 }
 
 TEST_F(TitleBar, ClickingTheTrayIconBringsTheWindowBack)
