@@ -23,6 +23,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -128,7 +129,17 @@ protected:
         }
     }
 
-    void startScript(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    // The test's environment; as root without the test run's setting that
+    // turns the web engine's sandbox off, which the script must make itself.
+    static QProcessEnvironment userEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (::geteuid() == 0)
+            environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        return environment;
+    }
+
+    void startScript(const QProcessEnvironment &environment = userEnvironment())
     {
         m_script.setProcessEnvironment(environment);
         m_script.start(QStringLiteral(ZEFA_TEST_SOURCE_DIR "/scripts/start.sh"),
@@ -205,7 +216,7 @@ TEST_F(StartStepTest, TheProductStartsAgainstTheLoopbackServiceAndEndsWithIt)
 
 TEST_F(StartStepTest, WithoutADisplayItSaysSoInOneLineAndStartsNothing)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = userEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     m_script.setProcessChannelMode(QProcess::SeparateChannels);
     startScript(environment);
