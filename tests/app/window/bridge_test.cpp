@@ -364,9 +364,10 @@ TEST_F(ReleaseNote, RunsOncePerInstalledVersion)
     runEventLoop(500);
     EXPECT_EQ(notes(), (QJsonArray{call("index", "updateNote", {"2.3.2", ""})}));
 
-    // A value with quotes, a backslash, a line break, a line separator and a
-    // script end arrives exactly as stored.
-    const QString tricky = QStringLiteral("2.4'0\"\\n\n\u2028');history.back();('</script>%1%2");
+    // A value with quotes, a backslash, control characters, the line and
+    // paragraph separators, a character outside the basic plane, a script
+    // end and placeholders arrives exactly as stored.
+    const QString tricky = QStringLiteral("2.4'0\"\\n\n\t\u2028\u2029\U0001F600');history.back();('</script>%1%2");
     ASSERT_TRUE(writeSetting(uninstallRegPath, displayVersionKey, tricky));
     reloadHome();
     ASSERT_TRUE(waitUntil([this] { return notes().size() >= 2; }, 15000));
