@@ -219,12 +219,9 @@ TEST_F(Bridge, LogoutFromThePageReloadsBothPages)
 {
     const size_t galleryBefore = loadsOf("/client/gallery.html");
     const size_t homeBefore = loadsOf("/client/index.html");
-    callFromPage(gallery(), "recieveJsToLogout", {"1"});
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return loadsOf("/client/gallery.html") > galleryBefore && loadsOf("/client/index.html") > homeBefore;
-        },
-        15000));
+    EXPECT_TRUE(reloadedBy([this] { callFromPage(gallery(), "recieveJsToLogout", {"1"}); }));
+    EXPECT_EQ(loadsOf("/client/gallery.html"), galleryBefore + 1);
+    EXPECT_EQ(loadsOf("/client/index.html"), homeBefore + 1);
 }
 
 // "index", exactly, shows the home page; anything else the gallery page.
@@ -240,22 +237,14 @@ TEST_F(Bridge, PageSwitchComparesExactly)
         SCOPED_TRACE(c.page);
         window->clickedRefreshBtn();
         ASSERT_TRUE(m.ui.myWidget->isVisible());
-        const size_t galleryBefore = loadsOf("/client/gallery.html");
-        const size_t homeBefore = loadsOf("/client/index.html");
         // From the page that is hidden now: it keeps running while hidden.
-        callFromPage(c.home ? home() : gallery(), "recieveJsToChangeWebView", {c.page});
-        ASSERT_TRUE(waitUntil([&] { return m.ui.myWidget->isHidden(); }, 15000));
+        ASSERT_TRUE(reloadedBy([&] {
+            callFromPage(c.home ? home() : gallery(), "recieveJsToChangeWebView", {c.page});
+        }));
+        EXPECT_TRUE(m.ui.myWidget->isHidden());
         EXPECT_EQ(m.ui.webEngineView2->isVisible(), c.home);
         EXPECT_EQ(m.ui.webEngineView->isVisible(), !c.home);
         EXPECT_TRUE(m.repairBtn->isChecked()) << "the page buttons are not touched";
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return loadsOf("/client/gallery.html") > galleryBefore && loadsOf("/client/index.html") > homeBefore;
-            },
-            15000));
-        ASSERT_TRUE(waitForPages());
-        for (QWebEngineView *view : {gallery(), home()})
-            ASSERT_TRUE(waitForScript(view, "document.readyState === 'complete'"));
     }
 }
 
@@ -282,16 +271,6 @@ TEST_F(Bridge, JumpsOpenOnlyWebAddresses)
 TEST_F(Bridge, ClearingTheCacheKeepsThePagesLoading)
 {
     RavqtProbe &m = *probe;
-    const auto reloadBoth = [&] {
-        const size_t galleryBefore = loadsOf("/client/gallery.html");
-        const size_t homeBefore = loadsOf("/client/index.html");
-        window->recieveJsToLogout("1");
-        return waitUntil(
-            [&] {
-                return loadsOf("/client/gallery.html") > galleryBefore && loadsOf("/client/index.html") > homeBefore;
-            },
-            15000);
-    };
     // The disk cache keeps one file per entry, "<hash>_<stream>", beside its
     // index files.
     const auto cachedEntries = [] {
@@ -309,18 +288,20 @@ TEST_F(Bridge, ClearingTheCacheKeepsThePagesLoading)
     };
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        if (round % 2) {
-            callFromPage(home(), "webClearCache");
-            callFromPage(home(), "recieveJsToLogout", {"1"});
-        } else {
-            ASSERT_TRUE(reloadBoth());
-            window->webClearCache();
-        }
+        ASSERT_TRUE(reloadedBy([&] {
+            if (round % 2) {
+                callFromPage(home(), "webClearCache");
+                callFromPage(home(), "recieveJsToLogout", {"1"});
+            } else {
+                window->recieveJsToLogout("1");
+                window->webClearCache();
+            }
+        }));
         ASSERT_TRUE(cachedEntries() > 0) << "the loads filled the cache";
         ASSERT_TRUE(waitUntil([&] { return !m.cacheClearer->isPending(); }, 15000));
         EXPECT_TRUE(waitUntil([&] { return cachedEntries() == 0; }, 15000));
         ASSERT_TRUE(pagesWhole());
-        ASSERT_TRUE(reloadBoth());
+        ASSERT_TRUE(reloadedBy([this] { window->recieveJsToLogout("1"); }));
         ASSERT_TRUE(pagesWhole());
     }
 }

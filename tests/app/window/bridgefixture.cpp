@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -73,6 +74,17 @@ void BridgeTest::callFromPage(QWebEngineView *view, const QString &slot, const Q
         script += QStringLiteral(", '%1'").arg(scriptStringContent(arg));
     script += QStringLiteral(")");
     ASSERT_TRUE(runScript(view, script).toBool()) << "the page is not inside the program";
+}
+
+bool BridgeTest::reloadedBy(const std::function<void()> &trigger)
+{
+    QSignalSpy galleryLoaded(gallery(), &QWebEngineView::loadFinished);
+    QSignalSpy homeLoaded(home(), &QWebEngineView::loadFinished);
+    trigger();
+    if (!waitUntil([&] { return !galleryLoaded.isEmpty() && !homeLoaded.isEmpty(); }, 30000))
+        return false;
+    return waitForScript(gallery(), "document.readyState === 'complete'")
+        && waitForScript(home(), "document.readyState === 'complete'");
 }
 
 QWebEngineView *BridgeTest::gallery() const

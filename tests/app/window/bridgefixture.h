@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QWebEngineView;
 
 // Runs `script` on the page's main world and returns its value (an invalid
@@ -37,6 +39,11 @@ protected:
     // ("ZefaSite.call(slot, args...)"); the arguments are written as script
     // string literals.
     void callFromPage(QWebEngineView *view, const QString &slot, const QStringList &args = {});
+
+    // Runs `trigger`, which must make both pages load again, and waits until
+    // both new documents have loaded (the old ones stay until the new ones
+    // replace them, so a look at the pages alone could see the old ones).
+    bool reloadedBy(const std::function<void()> &trigger);
 
     QWebEngineView *gallery() const;
     QWebEngineView *home() const;
