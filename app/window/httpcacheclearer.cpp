@@ -4,7 +4,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
-#include <functional>
+#include <utility>
 
 namespace {
 
@@ -38,15 +38,27 @@ HttpCacheClearer::HttpCacheClearer(QWebEngineProfile *profile, const QList<QWebE
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(kQuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &HttpCacheClearer::clearWhenQuiet);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &HttpCacheClearer::settled);
     auto *watch = new RequestWatch([this] { requestStarted(); }, this);
     for (QWebEnginePage *page : pages) {
         page->setUrlRequestInterceptor(watch);
-        connect(page, &QWebEnginePage::loadStarted, this, [this, page] { loadRequested(page); });
+        connect(page, &QWebEnginePage::loadStarted, this, [this, page] { loadStarted(page); });
         connect(page, &QWebEnginePage::loadFinished, this, [this, page] { loadFinished(page); });
     }
 }
 
-void HttpCacheClearer::loadRequested(QWebEnginePage *page)
+void HttpCacheClearer::load(QWebEnginePage *page, const std::function<void()> &startLoad)
+{
+    loadStarted(page);
+    if (m_settle.isActive())
+        m_postponed.append(startLoad);
+    else
+        startLoad();
+}
+
+void HttpCacheClearer::loadStarted(QWebEnginePage *page)
 {
     m_loading.insert(page);
     m_quiet.stop();
@@ -78,4 +90,12 @@ void HttpCacheClearer::clearWhenQuiet()
         return;
     m_pending = false;
     m_profile->clearHttpCache();
+    m_settle.start();
+}
+
+void HttpCacheClearer::settled()
+{
+    const QList<std::function<void()>> loads = std::exchange(m_postponed, {});
+    for (const std::function<void()> &startLoad : loads)
+        startLoad();
 }

@@ -316,8 +316,8 @@ private:
     // Quits the worker's thread and waits for it (the destructor).
     void stopWorker();
 
-    // Reloads a web page; every reload goes through here, so that a
-    // clearing of the HTTP cache waits for it.
+    // Reloads a web page. Every load goes through the cache clearer, so that
+    // a clearing of the HTTP cache and a load never overlap.
     void reloadPage(QWebEngineView *view);
     // Shows or hides each of the three pages.
     void setPagesVisible(bool gallery, bool home, bool editor);

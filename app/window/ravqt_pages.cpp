@@ -52,14 +52,14 @@ void RAVQT::initWebPages()
     m_galleryChannel = new QWebChannel(this);
     m_galleryChannel->registerObject(QStringLiteral("qtui"), m_pageBridge);
     ui.webEngineView->page()->setWebChannel(m_galleryChannel);
-    m_cacheClearer->loadRequested(ui.webEngineView->page());
-    ui.webEngineView->load(QUrl(QStringLiteral("%1%2").arg(webGalleryUrl, channel), QUrl::TolerantMode));
+    const QUrl galleryUrl(QStringLiteral("%1%2").arg(webGalleryUrl, channel), QUrl::TolerantMode);
+    m_cacheClearer->load(ui.webEngineView->page(), [this, galleryUrl] { ui.webEngineView->load(galleryUrl); });
 
     m_homeChannel = new QWebChannel(this);
     m_homeChannel->registerObject(QStringLiteral("qtui"), m_pageBridge);
     ui.webEngineView2->page()->setWebChannel(m_homeChannel);
-    m_cacheClearer->loadRequested(ui.webEngineView2->page());
-    ui.webEngineView2->load(QUrl(QStringLiteral("%1%2").arg(webIndexUrl, channel), QUrl::TolerantMode));
+    const QUrl homeUrl(QStringLiteral("%1%2").arg(webIndexUrl, channel), QUrl::TolerantMode);
+    m_cacheClearer->load(ui.webEngineView2->page(), [this, homeUrl] { ui.webEngineView2->load(homeUrl); });
 
     connect(ui.webEngineView2, &QWebEngineView::loadFinished, this, &RAVQT::toWebUpdateWebNote);
 }
@@ -77,8 +77,7 @@ void RAVQT::clearHttpCacheFolder()
 
 void RAVQT::reloadPage(QWebEngineView *view)
 {
-    m_cacheClearer->loadRequested(view->page());
-    view->reload();
+    m_cacheClearer->load(view->page(), [view] { view->reload(); });
 }
 
 void RAVQT::setPagesVisible(bool gallery, bool home, bool editor)

@@ -155,6 +155,8 @@ TEST_F(EditorPage, LookButtonsSitInTheirGroupsByIdAndUnchecked)
     const QPoint middle = button->mapTo(window.get(), QPoint(41, 30));
     QImage screen;
     const auto face = [&] {
+        // Other tests show windows on the same display: ours must be on top.
+        window->raise();
         screen = window->screen()->grabWindow(window->winId()).toImage();
         return screen.pixelColor(middle) == QColor(51, 51, 51);
     };
