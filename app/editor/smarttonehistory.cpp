@@ -22,45 +22,45 @@ const SmartPick &SmartToneHistory::drawPick()
     // One coin per field, then one more number only when the coin shows 1;
     // the order of the calls is the sequence's order.
     if (m_random() % 2 == 1)
-        m_pick.category = m_random() % 6;
-    m_pick.top = m_random() % 2 == 1 ? m_random() % 4 : -1;
-    m_pick.mid = m_random() % 2 == 1 ? m_random() % 4 : -1;
-    m_pick.down = m_random() % 2 == 1 ? m_random() % 12 : -1;
+        m_smartPick.category = m_random() % 6;
+    m_smartPick.top = m_random() % 2 == 1 ? m_random() % 4 : -1;
+    m_smartPick.mid = m_random() % 2 == 1 ? m_random() % 4 : -1;
+    m_smartPick.down = m_random() % 2 == 1 ? m_random() % 12 : -1;
 
-    m_history.append(m_pick);
-    if (m_history.size() > kMaxPicks)
-        m_history.removeFirst();
-    return m_pick;
+    m_smartHistory.append(m_smartPick);
+    if (m_smartHistory.size() > kMaxPicks)
+        m_smartHistory.removeFirst();
+    return m_smartPick;
 }
 
 SmartToneHistory::Step SmartToneHistory::stepBack()
 {
-    const int i = m_history.indexOf(m_pick);
+    const int i = m_smartHistory.indexOf(m_smartPick);
     if (i < 0)
         return Step::NotInHistory;
     if (i == 0)
         return Step::AtOldest;
-    m_pick = m_history[i - 1];
+    m_smartPick = m_smartHistory[i - 1];
     return Step::Moved;
 }
 
 SmartToneHistory::Step SmartToneHistory::stepForward()
 {
-    const int i = m_history.indexOf(m_pick);
+    const int i = m_smartHistory.indexOf(m_smartPick);
     if (i < 0)
         return Step::NotInHistory;
-    if (i + 1 >= m_history.size())
+    if (i + 1 >= m_smartHistory.size())
         return Step::AtNewest;
-    m_pick = m_history[i + 1];
+    m_smartPick = m_smartHistory[i + 1];
     return Step::Moved;
 }
 
 void SmartToneHistory::pickShown(int strength)
 {
-    if (!m_pick.usesAnyGroup())
+    if (!m_smartPick.usesAnyGroup())
         return;
     m_shown = true;
-    m_shownPick = m_pick;
+    m_shownPick = m_smartPick;
     m_shownStrength = strength;
 }
 

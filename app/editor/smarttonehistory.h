@@ -40,9 +40,9 @@ public:
     explicit SmartToneHistory(RandomSource random = nullptr);
 
     // The pick in force: (-1, -1, -1, -1) before the first pick.
-    const SmartPick &pick() const { return m_pick; }
+    const SmartPick &smartPick() const { return m_smartPick; }
     // The picks drawn, oldest first, at most kMaxPicks.
-    const QVector<SmartPick> &history() const { return m_history; }
+    const QVector<SmartPick> &smartHistory() const { return m_smartHistory; }
 
     // Draws a new pick and records it. For each
     // of category, top, mid, down in turn a coin (random() % 2) decides; on 1
@@ -78,8 +78,8 @@ public:
 
 private:
     RandomSource m_random;
-    SmartPick m_pick;
-    QVector<SmartPick> m_history;
+    SmartPick m_smartPick;
+    QVector<SmartPick> m_smartHistory;
     bool m_shown = false;
     SmartPick m_shownPick;
     int m_shownStrength = kPickStrength;

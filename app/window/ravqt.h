@@ -473,8 +473,8 @@ private:
     cv::Mat m_thumbSource;
     int m_category = -1; // photo category 0..5; -1 while none is in force
     QString m_imagePath;
-    // Smart tone: the pick in force (pick()), the last six picks
-    // (history()), and whether the preview shows the pick.
+    // Smart tone: the pick in force (m_smartTone.smartPick()), the last six
+    // picks (smartHistory()), and whether the preview shows the pick.
     SmartToneHistory m_smartTone;
     QRect m_cropRect;
     QVector<QRect> m_cropHistory;

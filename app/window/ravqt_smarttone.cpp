@@ -22,7 +22,7 @@ void RAVQT::applySmartTone(bool full, bool reuse, int strength)
 {
     if (!full && !reuse)
         m_smartTone.drawPick();
-    const SmartPick &pick = m_smartTone.pick();
+    const SmartPick &pick = m_smartTone.smartPick();
     if (!pick.usesAnyGroup())
         return; // nothing to render: the picture stays as it is
     const cv::Mat &original = full ? m_fullOriginal : m_previewOriginal;

@@ -87,10 +87,10 @@ TEST(SmartToneHistory, DrawsEachFieldWithACoinThenAValue)
         ScriptedRandom random(c.numbers);
         SmartToneHistory history(random.source());
         EXPECT_EQ(history.drawPick(), c.expected);
-        EXPECT_EQ(history.pick(), c.expected);
+        EXPECT_EQ(history.smartPick(), c.expected);
         EXPECT_EQ(random.left(), 0u) << "each coin 1 takes exactly one more number";
-        ASSERT_EQ(history.history().size(), 1);
-        EXPECT_EQ(history.history().front(), c.expected);
+        ASSERT_EQ(history.smartHistory().size(), 1);
+        EXPECT_EQ(history.smartHistory().front(), c.expected);
     }
 }
 
@@ -115,10 +115,10 @@ TEST(SmartToneHistory, KeepsTheLastSixPicks)
         category = pick.category;
         history.drawPick();
     }
-    ASSERT_EQ(history.history().size(), 6);
+    ASSERT_EQ(history.smartHistory().size(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(history.history()[i], picks[size_t(i + 1)]) << "the seventh evicts the first";
-    EXPECT_EQ(history.pick(), picks[6]);
+        EXPECT_EQ(history.smartHistory()[i], picks[size_t(i + 1)]) << "the seventh evicts the first";
+    EXPECT_EQ(history.smartPick(), picks[6]);
 }
 
 TEST(SmartToneHistory, WalksBackAndForwardFromTheOldestEqualEntry)
@@ -136,20 +136,20 @@ TEST(SmartToneHistory, WalksBackAndForwardFromTheOldestEqualEntry)
     random.add(numbersFor(a, b.category));
     for (int i = 0; i < 3; ++i)
         history.drawPick(); // history A, B, A; A in force
-    ASSERT_EQ(history.pick(), a);
+    ASSERT_EQ(history.smartPick(), a);
 
     // Forward finds the oldest A and steps to B.
     EXPECT_EQ(history.stepForward(), SmartToneHistory::Step::Moved);
-    EXPECT_EQ(history.pick(), b);
+    EXPECT_EQ(history.smartPick(), b);
     EXPECT_EQ(history.stepForward(), SmartToneHistory::Step::Moved);
-    EXPECT_EQ(history.pick(), a);
+    EXPECT_EQ(history.smartPick(), a);
     // Back from A: the oldest A is the first entry, so the message (and the
     // caller's full reset), and A stays in force.
     EXPECT_EQ(history.stepBack(), SmartToneHistory::Step::AtOldest);
-    EXPECT_EQ(history.pick(), a);
+    EXPECT_EQ(history.smartPick(), a);
     EXPECT_EQ(history.stepForward(), SmartToneHistory::Step::Moved);
     EXPECT_EQ(history.stepBack(), SmartToneHistory::Step::Moved);
-    EXPECT_EQ(history.pick(), a);
+    EXPECT_EQ(history.smartPick(), a);
 
     // At the newest entry, forward only shows its message.
     ScriptedRandom more(numbersFor(b, a.category));
@@ -157,8 +157,8 @@ TEST(SmartToneHistory, WalksBackAndForwardFromTheOldestEqualEntry)
     single.drawPick();
     EXPECT_EQ(single.stepForward(), SmartToneHistory::Step::AtNewest);
     EXPECT_EQ(single.stepBack(), SmartToneHistory::Step::AtOldest);
-    EXPECT_EQ(single.pick(), b);
-    EXPECT_EQ(history.history().size(), 3) << "walking records nothing";
+    EXPECT_EQ(single.smartPick(), b);
+    EXPECT_EQ(history.smartHistory().size(), 3) << "walking records nothing";
 
     EXPECT_EQ(SmartToneHistory::oldestPickMessage(), QStringLiteral("没有更多的智能推荐历史了，点击确定会变成原图"));
     EXPECT_EQ(SmartToneHistory::newestPickMessage(), QStringLiteral("没有更多的智能推荐历史了，可以尝试点击智能推荐！"));
@@ -207,7 +207,7 @@ TEST(SmartToneHistory, ASaveReplaysThePickOnlyWhileThePreviewShowsIt)
     history.lookChainShown();
     EXPECT_FALSE(history.isPickShown());
     EXPECT_FALSE(lookSelectionForSave(noneChecked, history).hasLook());
-    EXPECT_EQ(history.pick(), none) << "the pick in force survives";
+    EXPECT_EQ(history.smartPick(), none) << "the pick in force survives";
 
     // Walking back to A and rendering it shows it again, at 50.
     EXPECT_EQ(history.stepBack(), SmartToneHistory::Step::Moved);

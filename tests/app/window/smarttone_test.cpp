@@ -141,14 +141,14 @@ TEST_F(SmartTone, AButtonPickReplacesTheLooksAndTheSliderSetsItsStrength)
     clickLook(LookGroup::Top, 1);
     clickSmartButton(A);
     EXPECT_EQ(m.topGroup->checkedId(), -1);
-    EXPECT_EQ(m.smartTone.pick(), A);
-    EXPECT_EQ(m.smartTone.history(), QVector<SmartPick>{A});
+    EXPECT_EQ(m.smartTone.smartPick(), A);
+    EXPECT_EQ(m.smartTone.smartHistory(), QVector<SmartPick>{A});
     EXPECT_EQ(m.randSlider->value(), 50);
     expectShown(pickOn(m.previewOriginal, A, 50));
 
     m.randSlider->setValue(80);
     expectShown(pickOn(m.previewOriginal, A, 80));
-    EXPECT_EQ(m.smartTone.history(), QVector<SmartPick>{A});
+    EXPECT_EQ(m.smartTone.smartHistory(), QVector<SmartPick>{A});
     expectSaved(pickOn(m_full, A, 80));
 
     // A look clicked afterwards starts from the photo, and a slider move
@@ -169,8 +169,8 @@ TEST_F(SmartTone, TheSeventhPickEvictsTheFirst)
     for (const SmartPick &pick : picks)
         clickSmartButton(pick);
     // A category coin of 0 keeps the category of the pick before.
-    EXPECT_EQ(probe->smartTone.history(), QVector<SmartPick>({B, C, NoGroup, {4, 0, 0, 0}, {2, 1, 3, 7}, {5, -1, -1, 0}}));
-    EXPECT_EQ(probe->smartTone.pick(), (SmartPick{5, -1, -1, 0}));
+    EXPECT_EQ(probe->smartTone.smartHistory(), QVector<SmartPick>({B, C, NoGroup, {4, 0, 0, 0}, {2, 1, 3, 7}, {5, -1, -1, 0}}));
+    EXPECT_EQ(probe->smartTone.smartPick(), (SmartPick{5, -1, -1, 0}));
     EXPECT_TRUE(shownPicture().isNull());
 }
 
@@ -191,13 +191,13 @@ TEST_F(SmartTone, WalkingTheHistory)
         MessageBoxScript boxes({{kHint, kNewest, QMessageBox::Ok}});
         QTest::mouseClick(m.randNextBtn, Qt::LeftButton);
     }
-    EXPECT_EQ(m.smartTone.pick(), C);
+    EXPECT_EQ(m.smartTone.smartPick(), C);
     EXPECT_EQ(m.randSlider->value(), 80);
     expectShown(cAt80);
 
     for (const SmartPick &pick : {B, A}) {
         QTest::mouseClick(m.randPrevBtn, Qt::LeftButton);
-        EXPECT_EQ(m.smartTone.pick(), pick);
+        EXPECT_EQ(m.smartTone.smartPick(), pick);
         EXPECT_EQ(m.randSlider->value(), 50);
         expectShown(pickOn(m.previewOriginal, pick, 50));
     }
@@ -206,13 +206,13 @@ TEST_F(SmartTone, WalkingTheHistory)
         MessageBoxScript boxes({{kHint, kOldest, QMessageBox::Ok}});
         QTest::mouseClick(m.randPrevBtn, Qt::LeftButton);
     }
-    EXPECT_EQ(m.smartTone.pick(), A);
+    EXPECT_EQ(m.smartTone.smartPick(), A);
     EXPECT_EQ(m.downGroup->checkedId(), -1);
     expectShown(m.previewOriginal);
 
     m.randSlider->setValue(70);
     QTest::mouseClick(m.randNextBtn, Qt::LeftButton);
-    EXPECT_EQ(m.smartTone.pick(), B);
+    EXPECT_EQ(m.smartTone.smartPick(), B);
     EXPECT_EQ(m.randSlider->value(), 50);
     expectShown(pickOn(m.previewOriginal, B, 50));
     expectSaved(pickOn(m_full, B, 50));
@@ -232,7 +232,7 @@ TEST_F(SmartTone, StepsStartFromTheOldestEqualPick)
     }
     expectShown(m.previewOriginal);
     QTest::mouseClick(m.randNextBtn, Qt::LeftButton);
-    EXPECT_EQ(m.smartTone.pick(), B);
+    EXPECT_EQ(m.smartTone.smartPick(), B);
     expectShown(pickOn(m.previewOriginal, B, 50));
 }
 
@@ -250,7 +250,7 @@ TEST_F(SmartTone, BeforeTheFirstPickTheSliderAndTheStepsDoNothing)
     QTest::mouseClick(m.randNextBtn, Qt::LeftButton);
     EXPECT_EQ(m.topGroup->checkedId(), 1);
     expectShown(looked);
-    EXPECT_TRUE(m.smartTone.history().isEmpty());
+    EXPECT_TRUE(m.smartTone.smartHistory().isEmpty());
     expectSaved(lookStep(m_full, 4, 1, 100));
 }
 
@@ -263,7 +263,7 @@ TEST_F(SmartTone, APickOfNoGroupChangesNothing)
     clickSmartButton(A);
     m.randSlider->setValue(40);
     clickSmartButton(NoGroup);
-    EXPECT_EQ(m.smartTone.history(), (QVector<SmartPick>{A, NoGroup}));
+    EXPECT_EQ(m.smartTone.smartHistory(), (QVector<SmartPick>{A, NoGroup}));
     EXPECT_EQ(m.randSlider->value(), 50);
     m.randSlider->setValue(90);
     expectShown(pickOn(m.previewOriginal, A, 40));
