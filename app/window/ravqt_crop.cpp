@@ -83,8 +83,9 @@ void RAVQT::sizeCropRect()
 
 void RAVQT::cropRect()
 {
-    // The pages reach this slot too: only a rectangle inside the preview is
-    // cut, and every cut is recorded, so a save replays exactly what is shown.
+    // A public slot, so m_cropRect is checked once more here: only a
+    // rectangle inside the preview is cut (OpenCV would throw on any other),
+    // and every cut is recorded, so a save replays exactly what is shown.
     const cv::Rect region(m_cropRect.x(), m_cropRect.y(), m_cropRect.width(), m_cropRect.height());
     const cv::Rect preview(0, 0, m_previewOriginal.cols, m_previewOriginal.rows);
     if (region.empty() || (region & preview) != region || m_previewWorking.size() != m_previewOriginal.size())
