@@ -167,6 +167,7 @@ TEST_F(Crop, AFrameCropsWhatItCoversAndTheSaveReplaysIt)
         EXPECT_TRUE(sameImage(m.previewOriginal, m_preview(region)));
         EXPECT_TRUE(sameImage(m.previewWorking, m_preview(region)));
         EXPECT_EQ(shownPicture(), displayed(m_preview(region)));
+        EXPECT_TRUE(sameImage(m.thumbSource, makeThumbSource(m_preview(region)))) << "the thumbnails show the crop";
         EXPECT_TRUE(sameImage(saveTiff(), m_full(c.replayed)));
         EXPECT_TRUE(sameImage(m.fullOriginal, m_full)) << "the photo itself is never cut";
     }
@@ -300,7 +301,7 @@ TEST_F(Crop, FramesWithNothingToCutAreRefused)
     }
     EXPECT_FALSE(cropControlsShown());
 
-    // A rectangle beyond the picture, as a page could hand it over.
+    // A rectangle beyond the picture, set directly.
     m.cropRect = QRect(1400, 10, 50, 50);
     {
         MessageBoxScript boxes({{kHint, kOutside, QMessageBox::Ok}});
@@ -312,6 +313,30 @@ TEST_F(Crop, FramesWithNothingToCutAreRefused)
     EXPECT_FALSE(m.undoCropBtn->isEnabled());
     EXPECT_TRUE(sameImage(m.previewOriginal, m_preview));
     EXPECT_EQ(shownPicture(), displayed(m_preview));
+}
+
+// A frame refused after a crop leaves that crop in force: the preview keeps
+// it, and a save still replays it although the refused frame is empty.
+TEST_F(Crop, ARefusedFrameKeepsTheCropBeforeIt)
+{
+    RavqtProbe &m = *probe;
+    QTest::mouseClick(m.cropBtn, Qt::LeftButton);
+    placeFrame({772, 445}, {100, 100});
+    QTest::mouseClick(m.cropOkBtn, Qt::LeftButton);
+    ASSERT_EQ(m.cropHistory, QVector<QRect>{QRect(100, 100, 600, 400)});
+
+    QTest::mouseClick(m.cropBtn, Qt::LeftButton);
+    const QRect frame = m.drawLabel->cropRectangle();
+    drag(frame.topLeft() + QPoint(frame.width(), frame.height()), frame.topLeft() - QPoint(50, 50));
+    {
+        MessageBoxScript boxes({{kHint, kOutside, QMessageBox::Ok}});
+        QTest::mouseClick(m.cropOkBtn, Qt::LeftButton);
+    }
+    EXPECT_TRUE(m.cropRect.isEmpty());
+    EXPECT_EQ(m.cropHistory, QVector<QRect>{QRect(100, 100, 600, 400)});
+    EXPECT_TRUE(m.undoCropBtn->isEnabled());
+    EXPECT_TRUE(sameImage(m.previewOriginal, m_preview(cv::Rect(100, 100, 600, 400))));
+    EXPECT_TRUE(sameImage(saveTiff(), m_full(cv::Rect(333, 333, 2000, 1333))));
 }
 
 // Without a photo, confirming is refused and undo only disables its button.
