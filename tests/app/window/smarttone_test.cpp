@@ -268,6 +268,14 @@ TEST_F(SmartTone, APickOfNoGroupChangesNothing)
     m.randSlider->setValue(90);
     expectShown(pickOn(m.previewOriginal, A, 40));
     expectSaved(pickOn(m_full, A, 40));
+
+    // The button clears the looks checked by hand before it draws, so a pick
+    // of no group then leaves the photo without looks.
+    clickLook(LookGroup::Top, 1);
+    clickSmartButton(NoGroup);
+    EXPECT_EQ(m.topGroup->checkedId(), -1);
+    expectShown(m.previewOriginal);
+    expectSaved(m_full);
 }
 
 // A save writes the pick only while the preview shows it.
