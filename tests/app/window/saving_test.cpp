@@ -157,9 +157,10 @@ TEST_F(Saving, TwoConfirmationsWithinTheDelaySaveOnceWithTheNewerOptions)
     window->start_timer_event(first);
     // Time passes, with no event handled: the timer cannot fire meanwhile.
     QThread::msleep(200);
+    const int left = probe->saveTimer->remainingTime(); // 300 ms at the most
     setting second = options("second", "PNG");
     window->start_timer_event(second);
-    EXPECT_GT(probe->saveTimer->remainingTime(), 400) << "the second confirmation starts the wait again";
+    EXPECT_GT(probe->saveTimer->remainingTime(), left) << "the second confirmation starts the wait again";
     second.fileName = "changed by the caller afterwards";
     clickLook(LookGroup::Middle, 2); // after confirming, before the timer fires
     ASSERT_TRUE(waitUntil([&] { return boxes.remaining() == 0; }, 10000));
@@ -366,6 +367,11 @@ TEST_F(Saving, PagesSaveThePreviewIntoTheCacheFolderByName)
             EXPECT_LT(difference[channel], 1.5) << "JPEG at quality 100";
     }
     EXPECT_TRUE(QDir(install).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{"Cache"});
+
+    // A file of the same name is replaced without a question.
+    ASSERT_TRUE(writeFile(cache + "/plain.jpg", "saved by an earlier page"));
+    window->saveTempFile(QStringLiteral("plain"));
+    EXPECT_EQ(cv::imread(QFile::encodeName(cache + "/plain.jpg").toStdString()).size(), probe->previewWorking.size());
     EXPECT_TRUE(openedFolders().isEmpty());
 }
 
@@ -376,7 +382,14 @@ TEST_F(Saving, PagesSaveNothingWithoutAnInstallFolderOrAName)
     openLake();
     const QString install = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + QStringLiteral("/install");
     ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, QString()));
+    // Neither at the root nor in the working folder.
+    const QString work = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + QStringLiteral("/work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
     window->saveTempFile(QStringLiteral("images/c.photo.png"));
+    EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QDir::setCurrent(before);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/c.photo.jpg")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/Cache/c.photo.jpg")));
 
