@@ -13,6 +13,26 @@ namespace imagegen {
 namespace {
 const char *kCjkFamily = "WenQuanYi Micro Hei";
 int g_failures = 0;
+
+// The drawing with straight alpha, as a PNG stores it. Qt's own conversion
+// divides by the alpha through the processor's approximate reciprocal, so a
+// colour lying exactly between two levels rounds up on one processor model
+// and down on another; Qt's integer unpremultiply gives the same bytes
+// everywhere.
+QImage straightAlpha(const QImage &img)
+{
+    if (img.format() != QImage::Format_ARGB32_Premultiplied)
+        return img;
+    QImage out(img.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            to[x] = qUnpremultiply(from[x]);
+    }
+    return out;
+}
+
 } // namespace
 
 QImage canvas(int w, int h, const QColor &fill)
@@ -25,7 +45,7 @@ QImage canvas(int w, int h, const QColor &fill)
 void save(const QImage &img, const QString &path, const char *format, int quality)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!img.save(path, format, quality)) {
+    if (!straightAlpha(img).save(path, format, quality)) {
         QTextStream(stderr) << "cannot write " << path << "\n";
         ++g_failures;
         return;
