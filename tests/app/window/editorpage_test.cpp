@@ -146,22 +146,17 @@ TEST_F(EditorPage, LookButtonsSitInTheirGroupsByIdAndUnchecked)
     // The bottom button 5: second row, second column.
     EXPECT_EQ(m.downGroup->button(5)->pos(), QPoint(98, 564));
 
-    // Before any thumbnail the buttons show their dark face on screen (the
-    // panel around them is lighter).
+    // Before any thumbnail the buttons show their dark face in the window
+    // (the panel around them is lighter). The window is rendered, not read
+    // off the screen, which other tests' windows share.
     m.ui.webEngineView->hide();
     m.ui.webEngineView2->hide();
     m.ui.myWidget->show();
     QWidget *button = m.topGroup->button(1);
+    const QImage shown = window->grab().toImage();
     const QPoint middle = button->mapTo(window.get(), QPoint(41, 30));
-    QImage screen;
-    const auto face = [&] {
-        // Other tests show windows on the same display: ours must be on top.
-        window->raise();
-        screen = window->screen()->grabWindow(window->winId()).toImage();
-        return screen.pixelColor(middle) == QColor(51, 51, 51);
-    };
-    EXPECT_TRUE(waitUntil(face, 5000)) << qPrintable(screen.pixelColor(middle).name());
-    EXPECT_NE(screen.pixelColor(button->mapTo(window.get(), QPoint(-3, 30))), QColor(51, 51, 51));
+    EXPECT_EQ(shown.pixelColor(middle), QColor(51, 51, 51)) << qPrintable(shown.pixelColor(middle).name());
+    EXPECT_NE(shown.pixelColor(button->mapTo(window.get(), QPoint(-3, 30))), QColor(51, 51, 51));
 }
 
 TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
