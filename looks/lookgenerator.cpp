@@ -21,7 +21,13 @@ std::vector<std::string> LookGenerator::cubeTexts(const std::vector<LookDescript
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w) {
         pool.emplace_back([&] {
-            for (size_t i = next++; i < looks.size() && !failed; i = next++) {
+            // Numbers are taken in table order and a number taken is always
+            // made, so the first look that fails in table order is among
+            // those made, whichever thread stops first.
+            while (!failed) {
+                const size_t i = next++;
+                if (i >= looks.size())
+                    break;
                 try {
                     texts[i] = CubeWriter::text(looks[i]);
                 } catch (const std::exception &e) {
