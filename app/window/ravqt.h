@@ -349,16 +349,12 @@ private:
     LookGroupControls lookGroup(LookGroup group) const;
     // The checked looks and their strengths, with the category in force.
     LookSelection currentLooks() const;
-    // Renders the checked looks in chain order: on the preview, which is
-    // shown (`full` false), or on the full-resolution photo, which is not.
-    // With no category or no checked look the preview original is shown and
-    // becomes the picture shown, in either mode.
-    void applyLutGroups(bool full);
-    // Blends m_lutResult with its source by `strength` (0..100) into the
-    // working image of the mode: the source is the mode's original when
-    // `first`, else its working image. The preview's result is shown. Nothing
-    // happens when the two images differ in size or type.
-    void blendLutResult(int strength, bool full, bool first);
+    // Renders the checked looks in chain order on the preview, which is
+    // shown. With no category or no checked look the preview original is
+    // shown and becomes the picture shown. A save renders the photo at full
+    // resolution through renderSavedPicture() instead, from the same
+    // selection.
+    void applyLutGroups();
     // The 20 look buttons' thumbnails and captions for the category in force;
     // a look whose file is missing keeps its button's picture and caption.
     void updateLutThumbnails();
@@ -368,13 +364,12 @@ private:
     void resetLookGroup(LookGroup group);
 
     // Smart tone (ravqt_smarttone.cpp).
-    // Draws a new pick when neither `full` nor `reuse` is set, then renders
-    // the pick in force with every look at `strength` (0..100): on the
-    // preview, which is shown (`full` false), or on the full-resolution photo
-    // into m_fullWorking. A pick that uses no group, or no photo, renders
-    // nothing. Looks checked by hand are cleared before a pick is shown, so
+    // Draws a new pick unless `reuse` is set, then renders the pick in force
+    // with every look at `strength` (0..100) on the preview, which is shown.
+    // A pick that uses no group, or no photo, renders nothing. A save replays
+    // the pick shown through lookSelectionForSave(). Looks checked by hand are cleared before a pick is shown, so
     // the picture shown is the one a save writes.
-    void applySmartTone(bool full, bool reuse, int strength);
+    void applySmartTone(bool reuse, int strength);
     // Moves the smart-tone slider to `strength` without rendering again.
     void showSmartToneStrength(int strength);
     // What a step through the history shows: the pick reached at 50, or the
@@ -469,7 +464,6 @@ private:
     cv::Mat m_fullOriginal;
     cv::Mat m_fullWorking;
     cv::Mat m_previewWorking;
-    cv::Mat m_lutResult;
     cv::Mat m_thumbSource;
     int m_category = -1; // photo category 0..5; -1 while none is in force
     QString m_imagePath;

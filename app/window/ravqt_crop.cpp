@@ -113,6 +113,6 @@ void RAVQT::resetCropImage()
     m_drawLabel->setImage(m_previewOriginal);
     m_thumbSource = makeThumbSource(m_previewOriginal);
     // The checked looks are rendered again; a smart-tone pick is not.
-    applyLutGroups(false);
+    applyLutGroups();
     updateLutThumbnails();
 }

@@ -4,7 +4,6 @@
 #include "ravqt.h"
 
 #include "app/editor/displayimage.h"
-#include "app/editor/lookblend.h"
 #include "app/editor/lookchain.h"
 #include "app/editor/lookthumbnails.h"
 #include "app/editor/lutfilepath.h"
@@ -63,45 +62,24 @@ LookSelection RAVQT::currentLooks() const
     return looks;
 }
 
-void RAVQT::applyLutGroups(bool full)
+void RAVQT::applyLutGroups()
 {
     const LookSelection looks = currentLooks();
     if (looks.category >= 0 && looks.hasLook()) {
-        const cv::Mat &original = full ? m_fullOriginal : m_previewOriginal;
-        const cv::Mat result = renderLookChain(original, looks, lutFolder());
+        const cv::Mat result = renderLookChain(m_previewOriginal, looks, lutFolder());
         // An empty result from a picture means memory ran out: the picture
         // shown stays.
-        if (result.empty() && !original.empty())
+        if (result.empty() && !m_previewOriginal.empty())
             return;
-        if (full) {
-            m_fullWorking = result;
-        } else {
-            m_previewWorking = result;
-            showMat(m_previewWorking);
-            m_smartTone.lookChainShown();
-        }
+        m_previewWorking = result;
+        showMat(m_previewWorking);
+        m_smartTone.lookChainShown();
         return;
     }
     if (!m_previewOriginal.empty()) {
         showMat(m_previewOriginal);
         m_previewWorking = m_previewOriginal;
         m_smartTone.lookChainShown();
-    }
-}
-
-void RAVQT::blendLutResult(int strength, bool full, bool first)
-{
-    const cv::Mat &original = full ? m_fullOriginal : m_previewOriginal;
-    const cv::Mat &working = full ? m_fullWorking : m_previewWorking;
-    const cv::Mat &source = first ? original : working;
-    if (source.empty() || source.size() != m_lutResult.size() || source.type() != m_lutResult.type())
-        return;
-    const cv::Mat result = blendByStrength(source, m_lutResult, strength);
-    if (full) {
-        m_fullWorking = result;
-    } else {
-        m_previewWorking = result;
-        showMat(m_previewWorking);
     }
 }
 
@@ -133,7 +111,7 @@ void RAVQT::lookClicked(LookGroup group)
         m_drawLabel->setOriginalShown(false);
         updateContrastButton();
     }
-    applyLutGroups(false);
+    applyLutGroups();
 }
 
 void RAVQT::strengthFromSlider(LookGroup group, int value)
@@ -143,7 +121,7 @@ void RAVQT::strengthFromSlider(LookGroup group, int value)
     if (controls.spin->value() == value)
         return;
     controls.spin->setValue(value);
-    applyLutGroups(false);
+    applyLutGroups();
 }
 
 void RAVQT::strengthFromSpin(LookGroup group, int value)
@@ -155,7 +133,7 @@ void RAVQT::strengthFromSpin(LookGroup group, int value)
     if (controls.slider->value() == value)
         return;
     controls.slider->setValue(value);
-    applyLutGroups(false);
+    applyLutGroups();
 }
 
 void RAVQT::resetLookGroup(LookGroup group)
@@ -165,7 +143,7 @@ void RAVQT::resetLookGroup(LookGroup group)
     controls.slider->setValue(100);
     controls.slider->setEnabled(false);
     controls.spin->setEnabled(false);
-    applyLutGroups(false);
+    applyLutGroups();
 }
 
 void RAVQT::resetImage()
@@ -178,7 +156,7 @@ void RAVQT::resetImage()
         m_fullWorking = m_fullOriginal;
     // The crop history stays: the preview original keeps its crops, so the
     // picture shown is still the one a save writes.
-    applyLutGroups(false);
+    applyLutGroups();
 }
 
 void RAVQT::resetRandImage()

@@ -18,25 +18,20 @@ void tellAboutHistory(const QString &text)
 
 } // namespace
 
-void RAVQT::applySmartTone(bool full, bool reuse, int strength)
+void RAVQT::applySmartTone(bool reuse, int strength)
 {
-    if (!full && !reuse)
+    if (!reuse)
         m_smartTone.drawPick();
     const SmartPick &pick = m_smartTone.smartPick();
     if (!pick.usesAnyGroup())
         return; // nothing to render: the picture stays as it is
-    const cv::Mat &original = full ? m_fullOriginal : m_previewOriginal;
-    if (original.empty())
+    if (m_previewOriginal.empty())
         return;
-    if (!full && currentLooks().hasLook())
+    if (currentLooks().hasLook())
         resetImage(); // the pick replaces the looks checked by hand
-    const cv::Mat result = renderLookChain(original, pick.looks(strength), lutFolder());
+    const cv::Mat result = renderLookChain(m_previewOriginal, pick.looks(strength), lutFolder());
     if (result.empty())
         return; // memory ran out: the picture shown stays
-    if (full) {
-        m_fullWorking = result;
-        return;
-    }
     m_previewWorking = result;
     showMat(m_previewWorking);
     m_smartTone.pickShown(strength);
@@ -53,20 +48,20 @@ void RAVQT::on_randButtonEvent()
 {
     if (currentLooks().hasLook())
         resetImage();
-    applySmartTone(false, false, SmartToneHistory::kPickStrength);
+    applySmartTone(false, SmartToneHistory::kPickStrength);
     showSmartToneStrength(SmartToneHistory::kPickStrength);
 }
 
 void RAVQT::onRight_rand_sliderValueChanged(int num)
 {
-    applySmartTone(false, true, num);
+    applySmartTone(true, num);
 }
 
 void RAVQT::showSmartToneStep(SmartToneHistory::Step step)
 {
     switch (step) {
     case SmartToneHistory::Step::Moved:
-        applySmartTone(false, true, SmartToneHistory::kPickStrength);
+        applySmartTone(true, SmartToneHistory::kPickStrength);
         showSmartToneStrength(SmartToneHistory::kPickStrength);
         break;
     case SmartToneHistory::Step::AtOldest:

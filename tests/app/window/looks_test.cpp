@@ -325,46 +325,6 @@ TEST_F(Looks, TheWorkersPictureIsShown)
     EXPECT_EQ(shownPicture(), displayed(blended));
 }
 
-TEST_F(Looks, TheBlendStepMixesTheLookResultWithItsSource)
-{
-    RavqtProbe &m = *probe;
-    const cv::Mat mapped = flat(800, 1200, lookColour(4, 17));
-    m.lutResult = mapped;
-    m.blendLutResult(0, false, true);
-    expectShown(m.previewOriginal);
-    m.blendLutResult(100, false, true);
-    expectShown(mapped);
-    // Not the first step: the working image is the source.
-    const cv::Mat working = m.previewWorking;
-    m.lutResult = flat(800, 1200, lookColour(4, 2));
-    m.blendLutResult(25, false, false);
-    expectShown(blendByStrength(working, m.lutResult, 25));
-
-    // At full resolution: the working photo, nothing shown.
-    const QImage shown = shownPicture();
-    m.lutResult = flat(m.fullOriginal.rows, m.fullOriginal.cols, lookColour(4, 3));
-    m.blendLutResult(60, true, true);
-    EXPECT_TRUE(sameImage(m.fullWorking, blendByStrength(m.fullOriginal, m.lutResult, 60)));
-    EXPECT_EQ(shownPicture(), shown);
-
-    // A result of another size blends nothing.
-    const cv::Mat before = m.previewWorking;
-    m.lutResult = flat(10, 10, lookColour(4, 3));
-    m.blendLutResult(50, false, false);
-    EXPECT_EQ(m.previewWorking.data, before.data);
-}
-
-TEST_F(Looks, AFullRenderWorksOnThePhotoAndShowsNothing)
-{
-    RavqtProbe &m = *probe;
-    clickLook(LookGroup::Top, 2);
-    m.topSlider->setValue(80);
-    const QImage shown = shownPicture();
-    m.applyLutGroups(true);
-    EXPECT_TRUE(sameImage(m.fullWorking, step(m.fullOriginal, 4, 2, 80)));
-    EXPECT_EQ(shownPicture(), shown);
-}
-
 TEST_F(Looks, ThePictureAndTheCropFrameFollowTheWindowSize)
 {
     RavqtProbe &m = *probe;

@@ -74,7 +74,6 @@ public:
         , fullOriginal(window.m_fullOriginal)
         , fullWorking(window.m_fullWorking)
         , previewWorking(window.m_previewWorking)
-        , lutResult(window.m_lutResult)
         , thumbSource(window.m_thumbSource)
         , category(window.m_category)
         , imagePath(window.m_imagePath)
@@ -94,8 +93,6 @@ public:
     }
 
     bool showMat(const cv::Mat &image) { return window.showMat(image); }
-    void applyLutGroups(bool full) { window.applyLutGroups(full); }
-    void blendLutResult(int strength, bool full, bool first) { window.blendLutResult(strength, full, first); }
 
     RAVQT &window;
 
@@ -162,7 +159,6 @@ public:
     cv::Mat &fullOriginal;
     cv::Mat &fullWorking;
     cv::Mat &previewWorking;
-    cv::Mat &lutResult;
     cv::Mat &thumbSource;
     int &category;
     QString &imagePath;
