@@ -17,7 +17,7 @@ cv::Mat LayerStack::blendFile(const cv::Mat &base, const char *file, int value, 
         if (picture.empty() || below.empty() || below.size() != picture.size()
             || below.type() != picture.type())
             return cv::Mat();
-        cv::Mat result = blendByStrength(below, picture, value);
+        cv::Mat result = blendLutResult(below, picture, value);
         m_layers[size_t(num)] = result;
         return result;
     } catch (const std::bad_alloc &) {

@@ -17,7 +17,7 @@ public:
     // stored (channels and depth unchanged) and blends it over its base:
     // `base` for layer 0, layer num - 1 otherwise, as
     // base × (1 − w) + picture × w with w = value / 100 and no constant term
-    // (blendByStrength()). The result becomes layer `num` (the next layer
+    // (blendLutResult()). The result becomes layer `num` (the next layer
     // blends over it) and is returned; it shares its pixels with the layer,
     // which is never written again (a later call replaces it).
     //

@@ -24,7 +24,7 @@ constexpr int kPixelsPerBand = 65536;
 
 } // namespace
 
-cv::Mat blendByStrength(const cv::Mat &source, const cv::Mat &mapped, int strength)
+cv::Mat blendLutResult(const cv::Mat &source, const cv::Mat &mapped, int strength)
 {
     const double w = weightOf(strength);
     cv::Mat result;

@@ -11,9 +11,9 @@ struct Lut3d;
 // gives exactly the source and strength 100 exactly the mapped image.
 // `source` and `mapped` must have the same size and type (cv::Exception
 // otherwise). Used by the look chain, smart tone and the layer worker alike.
-cv::Mat blendByStrength(const cv::Mat &source, const cv::Mat &mapped, int strength);
+cv::Mat blendLutResult(const cv::Mat &source, const cv::Mat &mapped, int strength);
 
-// blendByStrength(source, applyLutTable(source, table), strength) in one
+// blendLutResult(source, applyLutTable(source, table), strength) in one
 // pass: the same bytes, without the image-sized mapped copy, on all cores.
 // `source` must be 8-bit BGR (any row step, so a region of a larger image
 // works as it is). A null table gives a copy of the source. The table is set

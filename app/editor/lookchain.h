@@ -10,7 +10,7 @@
 // bottom that has a checked look, the step's source (the original for the
 // first step, else the previous step's result) is mapped through
 // lutFilePath(lutFolder, looks.category, id + the group's file offset) and
-// blended with that source by the group's strength (blendByStrength).
+// blended with that source by the group's strength (blendLutResult).
 //
 // The preview render, the full-resolution save and smart tone all call this.
 // The tables of one render are read side by side on OpenCV's thread pool,

@@ -106,8 +106,8 @@ TEST_F(LookChain, StrengthZeroAndHundredGiveSourceAndMappedExactly)
     // White stays white, black stays black: no level is added at either end.
     const cv::Mat extremes = flat(2, 2, cv::Vec3b(255, 255, 255));
     extremes.row(1).setTo(cv::Scalar(0, 0, 0));
-    EXPECT_TRUE(sameImage(blendByStrength(extremes, extremes, 0), extremes));
-    EXPECT_TRUE(sameImage(blendByStrength(extremes, extremes, 37), extremes));
+    EXPECT_TRUE(sameImage(blendLutResult(extremes, extremes, 0), extremes));
+    EXPECT_TRUE(sameImage(blendLutResult(extremes, extremes, 37), extremes));
 }
 
 TEST_F(LookChain, EachStepIsApplyLutFileThenTheWeightedSum)

@@ -43,7 +43,7 @@ const QString kSwitch = QStringLiteral("切换类别后，当前效果将重置�
 // `source` by `strength`.
 cv::Mat step(const cv::Mat &source, int category, int fileNumber, int strength)
 {
-    return blendByStrength(source, flat(source.rows, source.cols, lookColour(category, fileNumber)), strength);
+    return blendLutResult(source, flat(source.rows, source.cols, lookColour(category, fileNumber)), strength);
 }
 
 // A photo of category 4 ("风光") open in the editor, with the constant looks

@@ -16,7 +16,7 @@
 cv::Mat lookStep(const cv::Mat &source, int category, int fileNumber, int strength)
 {
     const QByteArray path = QFile::encodeName(lutFilePath(lutFolder(), category, fileNumber));
-    return blendByStrength(source, applyLutFile(source, path.constData()), strength);
+    return blendLutResult(source, applyLutFile(source, path.constData()), strength);
 }
 
 FolderCatcher::FolderCatcher()
