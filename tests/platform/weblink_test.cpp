@@ -1,39 +1,9 @@
 #include "platform/weblink.h"
+#include "support/linkcatcher.h"
 
-#include <QDesktopServices>
-#include <QObject>
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Catches what the desktop services would hand to a program, per scheme.
-class Catcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit Catcher(const QStringList &schemes)
-        : m_schemes(schemes)
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~Catcher() override
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-
-private:
-    QStringList m_schemes;
-};
-
-} // namespace
 
 TEST(WebLink, OnlyWebAddressesReachTheBrowser)
 {
@@ -52,7 +22,7 @@ TEST(WebLink, OnlyWebAddressesReachTheBrowser)
         {"https://", false},
         {"", false},
     };
-    Catcher catcher({"http", "https", "file", "javascript", "ftp", "mailto"});
+    LinkCatcher catcher({"http", "https", "file", "javascript", "ftp", "mailto"});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.link);
         catcher.opened.clear();
@@ -66,5 +36,3 @@ TEST(WebLink, OnlyWebAddressesReachTheBrowser)
         }
     }
 }
-
-#include "weblink_test.moc"

@@ -12,9 +12,9 @@
 #include "common/optionstore.h"
 #include "service/vendorservice.h"
 #include "support/messageboxscript.h"
+#include "support/linkcatcher.h"
 #include "support/qtprinters.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -40,31 +40,6 @@ QJsonObject call(const QString &page, const QString &name, const QStringList &ar
 {
     return QJsonObject{{"page", page}, {"name", name}, {"args", QJsonArray::fromStringList(args)}};
 }
-
-// Collects the links handed to the desktop services, per scheme.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    explicit LinkCatcher(const QStringList &schemes)
-        : m_schemes(schemes)
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~LinkCatcher() override
-    {
-        for (const QString &scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-
-private:
-    QStringList m_schemes;
-};
 
 // What the page sees of "qtui": the names of its members, less those that
 // qwebchannel.js gives every object it builds (an object built from empty
@@ -371,5 +346,3 @@ TEST_F(ReleaseNote, FailedLoadLeavesTheMarker)
     ASSERT_TRUE(waitUntil([this] { return notes().size() >= 2; }, 15000));
     EXPECT_EQ(notes().at(1).toObject(), call("index", "updateNote", {"2.4.0", "2.3.2"}));
 }
-
-#include "bridge_test.moc"

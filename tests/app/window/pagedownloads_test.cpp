@@ -77,7 +77,7 @@ class PageDownloads : public BridgeTest
 protected:
     void SetUp() override
     {
-        m_folders = std::make_unique<FolderCatcher>();
+        m_folders = std::make_unique<LinkCatcher>(QStringList{QStringLiteral("file")});
         BridgeTest::SetUp();
     }
 
@@ -100,7 +100,7 @@ protected:
 
     QString downloaded(const QString &name) const { return downloadFolder() + "/" + name; }
 
-    std::unique_ptr<FolderCatcher> m_folders;
+    std::unique_ptr<LinkCatcher> m_folders;
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "common/constants.h"
 #include "common/optionstore.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 
@@ -19,24 +18,9 @@ cv::Mat lookStep(const cv::Mat &source, int category, int fileNumber, int streng
     return blendLutResult(source, applyLutFile(source, path.constData()), strength);
 }
 
-FolderCatcher::FolderCatcher()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
-}
-
-FolderCatcher::~FolderCatcher()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
-void FolderCatcher::open(const QUrl &url)
-{
-    opened.append(url);
-}
-
 void SavingTest::SetUp()
 {
-    m_folders = std::make_unique<FolderCatcher>();
+    m_folders = std::make_unique<LinkCatcher>(QStringList{QStringLiteral("file")});
     ASSERT_TRUE(QDir().mkpath(downloads()));
     ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, downloads()));
     EditorTest::SetUp();

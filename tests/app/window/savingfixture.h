@@ -5,6 +5,7 @@
 #include "editorfixture.h"
 
 #include "app/dialogs/setting.h"
+#include "support/linkcatcher.h"
 
 #include <QList>
 #include <QObject>
@@ -19,20 +20,6 @@
 // mapped through the look file `fileNumber` of `category` and blended with it
 // by `strength`.
 cv::Mat lookStep(const cv::Mat &source, int category, int fileNumber, int strength);
-
-// Collects the local folders handed to the desktop services while it lives.
-class FolderCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    FolderCatcher();
-    ~FolderCatcher() override;
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url);
-};
 
 class SavingTest : public EditorTest
 {
@@ -51,5 +38,5 @@ protected:
     QList<QUrl> openedFolders() const { return m_folders->opened; }
 
 private:
-    std::unique_ptr<FolderCatcher> m_folders;
+    std::unique_ptr<LinkCatcher> m_folders;
 };

@@ -10,10 +10,10 @@
 #include "common/optionstore.h"
 #include "common/settingdialog.h"
 #include "platform/registrystore.h"
+#include "support/linkcatcher.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -28,27 +28,6 @@ using TitleBar = WindowTest;
 
 const QString kExit = QStringLiteral("直接退出程序");
 const QString kMinimise = QStringLiteral("最小化到系统托盘，不退出程序");
-
-// Collects the links handed to the desktop services.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    LinkCatcher()
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~LinkCatcher() override
-    {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 
@@ -137,7 +116,7 @@ TEST_F(TitleBar, MinimiseButtonMinimisesTheWindow)
 
 TEST_F(TitleBar, HelpAndHomeLinksOpenInTheBrowser)
 {
-    LinkCatcher links;
+    LinkCatcher links({"http", "https"});
     QTest::mouseClick(probe->helpBtn, Qt::LeftButton);
     window->clickedHomePageBtn();
     ASSERT_EQ(links.opened.size(), 2);
@@ -275,5 +254,3 @@ TEST_F(TitleBar, MinimisingToTheTrayKeepsTheWindowReachable)
         EXPECT_TRUE(window->isMinimized());
     }
 }
-
-#include "titlebar_test.moc"
