@@ -15,18 +15,7 @@ using namespace editortest;
 
 std::string picture(const QString &name, const cv::Mat &image)
 {
-    const QString path = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/layers/" + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(cv::imwrite(path.toStdString(), image));
-    return QFile::encodeName(path).toStdString();
-}
-
-cv::Mat weighted(const cv::Mat &base, const cv::Mat &layer, int value)
-{
-    const double s = double(float(value) / 100.0f);
-    cv::Mat result;
-    cv::addWeighted(base, 1.0 - s, layer, s, 0.0, result);
-    return result;
+    return writePicture(QStringLiteral("layers"), name, image);
 }
 
 TEST(LayerStack, BlendsEachPictureOverTheLayerBelow)
@@ -43,12 +32,12 @@ TEST(LayerStack, BlendsEachPictureOverTheLayerBelow)
     EXPECT_TRUE(sameImage(layers.blendFile(base, firstFile.c_str(), 0, 0), base))
         << "strength 0 gives the base exactly";
     const cv::Mat layer0 = layers.blendFile(base, firstFile.c_str(), 35, 0);
-    EXPECT_TRUE(sameImage(layer0, weighted(base, first, 35)));
+    EXPECT_TRUE(sameImage(layer0, weightedLayers(base, first, 35)));
     EXPECT_TRUE(sameImage(layers.layer(0), layer0));
 
     // Layer 1 blends over the blend stored in layer 0, not over `base`.
     const cv::Mat layer1 = layers.blendFile(cv::Mat(), secondFile.c_str(), 60, 1);
-    EXPECT_TRUE(sameImage(layer1, weighted(layer0, second, 60)));
+    EXPECT_TRUE(sameImage(layer1, weightedLayers(layer0, second, 60)));
     EXPECT_EQ(layers.layer(1).data, layer1.data);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -91,6 +92,22 @@ QByteArray jpegTurnedClockwise(const cv::Mat &stored)
     app1 += char(length & 0xFF);
     app1 += payload;
     return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+std::string writePicture(const QString &folder, const QString &name, const cv::Mat &image)
+{
+    const QString path = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/" + folder + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(cv::imwrite(path.toStdString(), image));
+    return QFile::encodeName(path).toStdString();
+}
+
+cv::Mat weightedLayers(const cv::Mat &base, const cv::Mat &layer, int value)
+{
+    const double s = double(float(value) / 100.0f);
+    cv::Mat result;
+    cv::addWeighted(base, 1.0 - s, layer, s, 0.0, result);
+    return result;
 }
 
 } // namespace editortest

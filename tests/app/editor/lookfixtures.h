@@ -45,4 +45,12 @@ QByteArray encodedImage(const char *extension, const cv::Mat &image);
 // (orientation 6): shown upright it is `stored` turned clockwise.
 QByteArray jpegTurnedClockwise(const cv::Mat &stored);
 
+// Writes `image` as "<TMPDIR>/<folder>/<name>" (folders made); returns the
+// path in the file system's encoding, as the layer worker takes it.
+std::string writePicture(const QString &folder, const QString &name, const cv::Mat &image);
+
+// base × (1 − w) + layer × w with w = value / 100 in single precision, from
+// OpenCV's weighted sum: the layer blend computed apart from the code.
+cv::Mat weightedLayers(const cv::Mat &base, const cv::Mat &layer, int value);
+
 } // namespace editortest

@@ -30,18 +30,7 @@ signals:
 
 std::string picture(const QString &name, const cv::Mat &image)
 {
-    const QString path = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/worker/" + name;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_TRUE(cv::imwrite(path.toStdString(), image));
-    return QFile::encodeName(path).toStdString();
-}
-
-cv::Mat weighted(const cv::Mat &base, const cv::Mat &layer, int value)
-{
-    const double s = double(float(value) / 100.0f);
-    cv::Mat result;
-    cv::addWeighted(base, 1.0 - s, layer, s, 0.0, result);
-    return result;
+    return writePicture(QStringLiteral("worker"), name, image);
 }
 
 class Worker : public ::testing::Test
@@ -109,7 +98,7 @@ TEST_F(Worker, SendsTheBlendOfGoodRequestsAndNothingForBadOnes)
                                  .toStdString();
     ASSERT_TRUE(writeFile(QString::fromStdString(text), "not a picture"));
 
-    const cv::Mat layer0 = weighted(base, first, 35);
+    const cv::Mat layer0 = weightedLayers(base, first, 35);
     const struct {
         const char *name;
         cv::Mat mat;
@@ -133,7 +122,7 @@ TEST_F(Worker, SendsTheBlendOfGoodRequestsAndNothingForBadOnes)
         {"empty layer below", base, secondFile.c_str(), 50, 3, {}},
         {"picture smaller than the layer below", base, smaller.c_str(), 50, 1, {}},
         // Layer 0 still holds the strength-35 blend: the bad requests left it.
-        {"layer 1 over the blend kept in layer 0", cv::Mat(), secondFile.c_str(), 60, 1, weighted(layer0, second, 60)},
+        {"layer 1 over the blend kept in layer 0", cv::Mat(), secondFile.c_str(), 60, 1, weightedLayers(layer0, second, 60)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
