@@ -2,6 +2,7 @@
 // the test run's display: the installation laid out in the build tree's
 // fashion with a store of its own, the loopback service started, the real
 // program shown against it, and everything gone again once the program ends.
+#include "support/waituntil.h"
 #include "common/constants.h"
 #include "platform/registrystore.h"
 
@@ -26,18 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool pollUntil(const std::function<bool()> &ready, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > ms)
-            return ready();
-        QThread::msleep(100);
-    }
-    return true;
-}
 
 size_t appendBody(char *data, size_t size, size_t count, void *body)
 {

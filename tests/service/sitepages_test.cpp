@@ -2,6 +2,7 @@
 // hand to the program through "qtui" (a recorder with the program's slot
 // names), the page functions the program runs on them, and the pictures the
 // service serves for them.
+#include "support/waituntil.h"
 #include "common/constants.h"
 #include "service/pagebridgerecorder.h"
 #include "service/vendorservice.h"
@@ -28,18 +29,6 @@
 #include <memory>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 QString origin()
 {
@@ -89,7 +78,7 @@ Fetched fetch(const QString &url)
     QNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);
     std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
-    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); })) << url.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }, 15000)) << url.toStdString();
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
             reply->header(QNetworkRequest::ContentTypeHeader).toString(), reply->readAll()};
 }
@@ -127,9 +116,9 @@ protected:
         const int reports = userReports().size();
         QSignalSpy loaded(m_page.get(), &QWebEnginePage::loadFinished);
         m_page->load(QUrl(origin() + "/client/" + name + ".html?channel="));
-        ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; })) << "page did not load";
+        ASSERT_TRUE(waitUntil([&] { return loaded.count() > 0; }, 15000)) << "page did not load";
         ASSERT_TRUE(loaded.first().first().toBool()) << "page failed to load";
-        ASSERT_TRUE(waitUntil([&] { return userReports().size() > reports; })) << "no user report";
+        ASSERT_TRUE(waitUntil([&] { return userReports().size() > reports; }, 15000)) << "no user report";
     }
 
     // Runs script on the page's main world and returns its value.
@@ -137,7 +126,7 @@ protected:
     {
         auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
         m_page->runJavaScript(script, [result](const QVariant &value) { *result = {true, value}; });
-        EXPECT_TRUE(waitUntil([&] { return result->first; })) << script.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return result->first; }, 15000)) << script.toStdString();
         return result->second;
     }
 
@@ -160,7 +149,7 @@ protected:
     // Waits for the n-th call (1-based) of slot and returns its arguments.
     QStringList waitForCall(const QString &slot, int n = 1)
     {
-        if (!waitUntil([&] { return m_recorder.callsTo(slot).size() >= n; }))
+        if (!waitUntil([&] { return m_recorder.callsTo(slot).size() >= n; }, 15000))
             return {QStringLiteral("<no call of %1>").arg(slot)};
         return m_recorder.callsTo(slot).at(n - 1).args;
     }
@@ -205,7 +194,7 @@ TEST_F(SitePages, BothPagesReportNobodyOnLoadAndShowTheirPicturesWhole)
         EXPECT_TRUE(js("document.querySelector('#loginButton') !== null").toBool());
         // Three sample photos on the home page, every photo in the gallery.
         const int expected = page == QStringLiteral("index") ? 3 : galleryPhotos().size();
-        EXPECT_TRUE(waitUntil([&] { return js("document.images.length").toInt() >= expected && allImagesShown(); }))
+        EXPECT_TRUE(waitUntil([&] { return js("document.images.length").toInt() >= expected && allImagesShown(); }, 15000))
             << js("Array.from(document.images).filter(i => !i.complete || !i.naturalWidth).map(i => i.src).join(' ')")
                    .toString()
                    .toStdString();
@@ -217,7 +206,7 @@ TEST_F(SitePages, LoginHoldsAcrossBothPagesUntilLogout)
 {
     ASSERT_NO_FATAL_FAILURE(open("gallery"));
     js("toLogin()");
-    ASSERT_TRUE(waitUntil([&] { return userReports().size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return userReports().size() >= 2; }, 15000));
     const QStringList user = lastUserReport();
     ASSERT_EQ(user.size(), 4);
     EXPECT_EQ(user[0], origin() + "/pictures/avatar.png");
@@ -235,12 +224,12 @@ TEST_F(SitePages, LoginHoldsAcrossBothPagesUntilLogout)
     ASSERT_NO_FATAL_FAILURE(open("index"));
     EXPECT_EQ(lastUserReport(), user);
     js("toLogout()");
-    ASSERT_TRUE(waitUntil([&] { return lastUserReport() == kNobody; }));
+    ASSERT_TRUE(waitUntil([&] { return lastUserReport() == kNobody; }, 15000));
     EXPECT_TRUE(js("document.querySelector('#loginButton') !== null").toBool());
     ASSERT_NO_FATAL_FAILURE(open("gallery"));
     EXPECT_EQ(lastUserReport(), kNobody);
 
-    ASSERT_TRUE(waitUntil([&] { return recordedPageCalls().size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return recordedPageCalls().size() >= 2; }, 15000));
     const QJsonArray calls = recordedPageCalls();
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].toObject().value("page").toString(), QStringLiteral("gallery"));
@@ -266,7 +255,7 @@ TEST_F(SitePages, ReleaseNoteArrivesIntactAndIsRecorded)
         EXPECT_EQ(js("window.zefaReleaseNote.lastVersion").toString(), last);
         EXPECT_FALSE(js("document.getElementById('releaseNote').hidden").toBool());
         EXPECT_TRUE(js("document.getElementById('releaseNoteTitle').textContent").toString().endsWith(version));
-        ASSERT_TRUE(waitUntil([&] { return recordedPageCalls().size() >= n; }));
+        ASSERT_TRUE(waitUntil([&] { return recordedPageCalls().size() >= n; }, 15000));
         const QJsonObject recorded = recordedPageCalls().at(n - 1).toObject();
         EXPECT_EQ(recorded.value("page").toString(), QStringLiteral("index"));
         EXPECT_EQ(recorded.value("name").toString(), QStringLiteral("updateNote"));
@@ -280,7 +269,7 @@ TEST_F(SitePages, ReleaseNoteArrivesIntactAndIsRecorded)
 TEST_F(SitePages, GalleryHandsOverPictureAddressesAndPlainNamesThatPickTheirCategory)
 {
     ASSERT_NO_FATAL_FAILURE(open("gallery"));
-    ASSERT_TRUE(waitUntil([&] { return js("document.body.dataset.galleryReady").toString() == "1"; }));
+    ASSERT_TRUE(waitUntil([&] { return js("document.body.dataset.galleryReady").toString() == "1"; }, 15000));
     const QJsonArray photos = galleryPhotos();
     ASSERT_EQ(js("document.querySelectorAll('.card').length").toInt(), photos.size());
 
@@ -320,7 +309,7 @@ TEST_F(SitePages, GalleryHandsOverPictureAddressesAndPlainNamesThatPickTheirCate
 TEST_F(SitePages, BatchDownloadSendsTheSelectedPicturesAsTwoBarSeparatedLists)
 {
     ASSERT_NO_FATAL_FAILURE(open("gallery"));
-    ASSERT_TRUE(waitUntil([&] { return js("document.body.dataset.galleryReady").toString() == "1"; }));
+    ASSERT_TRUE(waitUntil([&] { return js("document.body.dataset.galleryReady").toString() == "1"; }, 15000));
     const QJsonArray photos = galleryPhotos();
     ASSERT_GE(photos.size(), 9);
 
@@ -381,7 +370,7 @@ TEST_F(SitePages, NavigationHelpAndLogoutCallTheProgram)
 
     // Logout from the page: the program is told (and reloads both pages).
     js("toLogin()");
-    ASSERT_TRUE(waitUntil([&] { return js("document.querySelector('#logoutButton') !== null").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return js("document.querySelector('#logoutButton') !== null").toBool(); }, 15000));
     m_recorder.clear();
     click("#logoutButton");
     EXPECT_EQ(waitForCall("recieveJsToLogout"), QStringList{"1"});

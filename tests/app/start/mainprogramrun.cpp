@@ -40,18 +40,6 @@ std::vector<Json::Value> readJsonLines(const QString &path)
     return lines;
 }
 
-bool pollUntil(const std::function<bool()> &ready, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > ms)
-            return ready();
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 MainProgramRun::MainProgramRun(const QString &name, const QString &program)
     : m_folder(qEnvironmentVariable("ZEFA_TEST_ROOT") + QStringLiteral("/runs/") + name)
     , m_program(program.isEmpty() ? QStringLiteral(ZEFA_TEST_MAIN_BUILD) : program)

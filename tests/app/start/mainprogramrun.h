@@ -17,6 +17,7 @@
 // still going when the object ends is killed.
 #pragma once
 
+#include "support/waituntil.h"
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -76,5 +77,3 @@ private:
 
 // Lines of a JSON-lines file (missing file: none).
 std::vector<Json::Value> readJsonLines(const QString &path);
-// Polls `ready` every 50 ms for up to `ms`; whether it came true.
-bool pollUntil(const std::function<bool()> &ready, int ms);

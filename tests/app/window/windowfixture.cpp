@@ -40,29 +40,6 @@ void DialogScript::poll()
     }
 }
 
-bool waitUntil(const std::function<bool()> &ready, int timeoutMs)
-{
-    if (ready())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ready())
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return ready();
-}
-
-void runEventLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 QAbstractButton *buttonWithText(QWidget *dialog, const QString &text)
 {
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())

@@ -3,6 +3,7 @@
 // as its children (settings page, contact dialog).
 #pragma once
 
+#include "support/waituntil.h"
 #include "ravqtprobe.h"
 
 #include <QDialog>
@@ -47,13 +48,6 @@ private:
     QTimer m_timer;
 };
 
-// Runs the event loop until `ready` holds (checked every 20 ms) or
-// `timeoutMs` has passed; returns whether it holds. The web engine works
-// through the event loop, so its pages need this rather than short
-// processEvents rounds with sleeps in between.
-bool waitUntil(const std::function<bool()> &ready, int timeoutMs);
-// Runs the event loop for `ms`.
-void runEventLoop(int ms);
 
 // The visible button or label text of a dialog, for the steps.
 QAbstractButton *buttonWithText(QWidget *dialog, const QString &text);
