@@ -98,6 +98,14 @@ class ScriptedReplies(ServiceCase):
         self.assertIn("text/html", headers["Content-Type"])
         self.assertIn(b"Not Found", body)
 
+    def test_error_page_shows_the_path_as_text(self):
+        # The path is the client's: it must not become markup or script on
+        # the service's pages' origin.
+        status, _, body = self.request("GET", "/<script>alert(1)</script>\"&'")
+        self.assertEqual(status, 404)
+        self.assertNotIn(b"<script>", body)
+        self.assertIn(b"/&lt;script&gt;alert(1)&lt;/script&gt;&quot;&amp;&#x27;</p>", body)
+
     def test_text_and_binary_bodies(self):
         self.script([{"path": "/t", "body": "<html>页面</html>",
                       "headers": {"Content-Type": "text/html"}},

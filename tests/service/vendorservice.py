@@ -14,6 +14,7 @@ reply format and for how the test runner starts one service per test case.
 import argparse
 import base64
 import hashlib
+import html
 import json
 import mimetypes
 import os
@@ -361,7 +362,7 @@ class Handler(BaseHTTPRequestHandler):
     @staticmethod
     def not_found(path):
         page = ("<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
-                "<body><h1>Not Found</h1><p>%s</p></body></html>" % path)
+                "<body><h1>Not Found</h1><p>%s</p></body></html>" % html.escape(path))
         return Reply({"status": 404, "body": page,
                       "headers": {"Content-Type": "text/html; charset=utf-8"}}, os.getcwd())
 
