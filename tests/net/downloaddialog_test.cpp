@@ -323,6 +323,7 @@ TEST(DownloadDialogNames, OnlyPicturesThatAreNotHiddenAreAccepted)
         {QStringLiteral("../escape.png"), false},
         {QStringLiteral("sub/inner.png"), false},
         {QStringLiteral("..\\escape.png"), false},
+        {QStringLiteral("sub\\inner.png"), false},
         {QStringLiteral("/tmp/absolute.png"), false},
         {QStringLiteral("cut\nname.png"), false},
         {QStringLiteral("zero") + QChar(0) + QStringLiteral(".png"), false},

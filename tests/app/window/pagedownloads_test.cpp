@@ -28,6 +28,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -190,26 +191,41 @@ TEST_F(PageDownloads, PageNamesStayInsideTheDownloadFolder)
     EXPECT_TRUE(m_folders->opened.isEmpty());
 }
 
-// Without a download folder, a download that needs one asks for it first,
-// again and again, and starts once one is stored.
+// Without a download folder, a download that needs one (to open the folder
+// or the editor) asks for it first, again and again, and starts once one is
+// stored.
 TEST_F(PageDownloads, DownloadWaitsForADownloadFolder)
 {
+    RavqtProbe &m = *probe;
+    for (int category = 0; category < 6; ++category)
+        editortest::writeConstantLooks(lutFolder(), category);
     const GalleryPhoto photo = galleryPhoto("river-town");
-    ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, QString()));
     const QString noFolder = QStringLiteral("请先设置下文件保存路径!");
-    MessageBoxScript asked({{QStringLiteral("提示"), noFolder, QMessageBox::Yes},
-                            {QStringLiteral("提示"), noFolder, QMessageBox::Yes}});
-    expectDialogs({
-        settingsPage(QStringLiteral("取消")),
-        settingsPage(QStringLiteral("取消"),
-                     [this] { ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, downloadFolder())); }),
-    });
-    callFromPage(gallery(), "recieveJsMessageOpenDirectory",
-                 {QString::fromStdString(VendorService::url(photo.picture.toStdString())), photo.name});
-    ASSERT_TRUE(waitUntil([&] { return !m_folders->opened.isEmpty(); }, 30000));
-    EXPECT_EQ(asked.remaining(), 0u);
-    EXPECT_EQ(dialogs->handled(), 2u);
-    EXPECT_EQ(contents(downloaded(photo.name)), served(photo.picture));
+    const struct {
+        const char *slot;
+        std::function<bool()> done;
+    } cases[] = {
+        {"recieveJsMessageOpenDirectory", [&] { return !m_folders->opened.isEmpty(); }},
+        {"recieveJsMessageAdjustment", [&] { return QFileInfo(m.imagePath) == QFileInfo(downloaded(photo.name)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slot);
+        ASSERT_TRUE(!QFile::exists(downloaded(photo.name)) || QFile::remove(downloaded(photo.name)));
+        ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, QString()));
+        MessageBoxScript asked({{QStringLiteral("提示"), noFolder, QMessageBox::Yes},
+                                {QStringLiteral("提示"), noFolder, QMessageBox::Yes}});
+        expectDialogs({
+            settingsPage(QStringLiteral("取消")),
+            settingsPage(QStringLiteral("取消"),
+                         [this] { ASSERT_TRUE(writeSetting(uninstallRegPath, downLoadPathKey, downloadFolder())); }),
+        });
+        callFromPage(gallery(), c.slot,
+                     {QString::fromStdString(VendorService::url(photo.picture.toStdString())), photo.name});
+        ASSERT_TRUE(waitUntil(c.done, 30000));
+        EXPECT_EQ(asked.remaining(), 0u);
+        EXPECT_EQ(dialogs->handled(), 2u);
+        EXPECT_EQ(contents(downloaded(photo.name)), served(photo.picture));
+    }
 }
 
 // A page may start the blending worker; however often it does, one worker
