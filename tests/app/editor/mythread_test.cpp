@@ -134,6 +134,11 @@ TEST_F(Worker, SendsTheBlendOfGoodRequestsAndNothingForBadOnes)
             EXPECT_TRUE(sameImage(*result, c.expected));
         }
     }
+    // Layers 2 to 7 stacked on layer 1: the top layer takes requests, the
+    // index above it does not, even with a full layer below.
+    for (int num = 2; num < 8; ++num)
+        ASSERT_TRUE(handle(cv::Mat(), secondFile.c_str(), 50, num).has_value()) << "layer " << num;
+    EXPECT_FALSE(handle(cv::Mat(), secondFile.c_str(), 50, 8).has_value());
 }
 
 TEST_F(Worker, SendsNothingWhileStopped)
