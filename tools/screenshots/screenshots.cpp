@@ -382,7 +382,7 @@ bool waitForPage(QWebEngineView *view, const QString &script, int ms = 20000)
 // The loopback service's two pages in the window, as the program shows
 // them: the home page with the release note of a new version, logged in
 // through the title bar's button, then the gallery, and the editor with a
-// gallery photo opened from its card.
+// gallery photo opened from its card, with a look applied.
 void shootPages()
 {
     const QString root = QDir::tempPath() + QStringLiteral("/pages");
@@ -432,6 +432,15 @@ void shootPages()
     waitFor([label] { return !label->pixmap(Qt::ReturnByValue).isNull(); }, 20000);
     QTest::qWait(500); // the download dialog closes
     grabWindow(&window, QStringLiteral("pages-gallery-photo-in-editor"));
+
+    // A look of the first group applied to it.
+    const QList<MyButtonGroup *> groups = window.findChildren<MyButtonGroup *>();
+    if (groups.isEmpty()) {
+        QTextStream(stderr) << "pages: look groups not found\n";
+        return;
+    }
+    groups.first()->button(3)->click();
+    grabWindow(&window, QStringLiteral("pages-gallery-photo-look"));
 }
 
 } // namespace
