@@ -300,6 +300,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The large or the small window size, with the matching window button,
+    // the crop frame and the picture fitted to the new picture area.
+    void showWindowSize(bool large);
+
     // Tests reach the members through this class (tests/app/window/).
     friend class RavqtProbe;
 

@@ -158,14 +158,19 @@ void RAVQT::clickedCloseBtn()
         runSettingDialog(QString(), QString(), 6, 0); // the choice applies from the next click on
 }
 
-void RAVQT::clickedMaxBtn()
+void RAVQT::showWindowSize(bool large)
 {
-    m_normalBtn->show();
-    m_maxBtn->hide();
-    resize(largeWindowSize);
-    windowMaximized = true;
+    m_normalBtn->setVisible(large);
+    m_maxBtn->setVisible(!large);
+    resize(large ? largeWindowSize : smallWindowSize);
+    windowMaximized = large;
     m_drawLabel->updateCropRect();
     showMat(m_previewWorking); // fitted to the new picture area, under the frame
+}
+
+void RAVQT::clickedMaxBtn()
+{
+    showWindowSize(true);
 }
 
 void RAVQT::clickedFullPageBtn()
@@ -175,12 +180,7 @@ void RAVQT::clickedFullPageBtn()
 
 void RAVQT::clickedNormalBtn()
 {
-    m_normalBtn->hide();
-    m_maxBtn->show();
-    resize(smallWindowSize);
-    windowMaximized = false;
-    m_drawLabel->updateCropRect();
-    showMat(m_previewWorking); // fitted to the new picture area, under the frame
+    showWindowSize(false);
 }
 
 void RAVQT::clickedDisFullPageBtn()
