@@ -4,6 +4,7 @@
 
 #include "app/window/httpcacheclearer.h"
 #include "app/window/pagebridge.h"
+#include "app/window/servicepage.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "platform/messagebox.h"
@@ -45,6 +46,10 @@ void RAVQT::initWebPages()
     // Appended as stored, without encoding.
     const QString channel = readSetting(uninstallRegPath, channelKey);
     clearHttpCacheFolder();
+    // The pages hold the bridge: each view stays on the service's origin.
+    const QUrl serviceUrl(webIndexUrl);
+    ui.webEngineView->setPage(new ServicePage(serviceUrl, ui.webEngineView));
+    ui.webEngineView2->setPage(new ServicePage(serviceUrl, ui.webEngineView2));
     m_cacheClearer = new HttpCacheClearer(QWebEngineProfile::defaultProfile(),
                                           {ui.webEngineView->page(), ui.webEngineView2->page()}, this);
 

@@ -5,6 +5,7 @@
 
 #include "app/window/httpcacheclearer.h"
 #include "app/window/pagebridge.h"
+#include "app/window/servicepage.h"
 
 #include "app/dialogs/userdialog.h"
 #include "app/widgets/mymousepresslabel.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -89,6 +91,72 @@ TEST_F(Bridge, PagesSeeOnlyTheirCalls)
         names.sort();
         EXPECT_EQ(names, expected);
     }
+}
+
+namespace {
+
+// Reaches the navigation decision of a service page.
+class NavigationProbe : public ServicePage
+{
+public:
+    using ServicePage::acceptNavigationRequest;
+    using ServicePage::ServicePage;
+};
+
+} // namespace
+
+// The pages hold the bridge, so they stay on the service's origin: the main
+// frame goes nowhere else, and a link clicked to another site opens in the
+// browser (web addresses only); frames inside the page are not held.
+TEST_F(Bridge, ThePagesStayOnTheServiceOrigin)
+{
+    const struct {
+        const char *a;
+        const char *b;
+        bool same;
+    } origins[] = {
+        {"https://zefa.example.com/client/index.html", "https://ZEFA.example.com:443/other", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080/b?x=1", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false},
+        {"http://127.0.0.1:8080/a", "http://localhost:8080/a", false},
+        {"https://zefa.example.com/", "http://zefa.example.com/", false},
+        {"https://zefa.example.com/", "https://zefa.example.com.evil.example/", false},
+        {"https://zefa.example.com/", "data:text/html,hello", false},
+        {"https://zefa.example.com/", "file:///etc/passwd", false},
+    };
+    for (const auto &c : origins) {
+        EXPECT_EQ(ServicePage::sameOrigin(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " ~ " << c.b;
+        EXPECT_EQ(ServicePage::sameOrigin(QUrl(c.b), QUrl(c.a)), c.same) << c.b << " ~ " << c.a;
+    }
+
+    LinkCatcher links({"http", "https", "file"});
+    NavigationProbe page(QUrl("https://zefa.example.com/client/index.html"), nullptr);
+    const QUrl own("https://zefa.example.com/client/gallery.html");
+    const QUrl other("https://elsewhere.example.net/page");
+    EXPECT_TRUE(page.acceptNavigationRequest(own, QWebEnginePage::NavigationTypeLinkClicked, true));
+    EXPECT_TRUE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeLinkClicked, false));
+    EXPECT_FALSE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeRedirect, true));
+    EXPECT_FALSE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeOther, true));
+    EXPECT_TRUE(links.opened.isEmpty()) << "only a clicked link goes to the browser";
+    EXPECT_FALSE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeLinkClicked, true));
+    EXPECT_FALSE(page.acceptNavigationRequest(QUrl("file:///etc/passwd"), QWebEnginePage::NavigationTypeLinkClicked,
+                                              true));
+    EXPECT_EQ(links.opened, QList<QUrl>{other});
+
+    // In the window: a page script sending the gallery to another origin
+    // (the same service under another host name) leaves it where it was, and
+    // its bridge answering.
+    ASSERT_NE(qobject_cast<ServicePage *>(gallery()->page()), nullptr);
+    ASSERT_NE(qobject_cast<ServicePage *>(home()->page()), nullptr);
+    const QUrl before = gallery()->url();
+    QUrl away = before;
+    away.setHost("localhost");
+    runScript(gallery(), QStringLiteral("window.location.href = '%1'; true").arg(away.toString()));
+    runEventLoop(1500);
+    EXPECT_EQ(gallery()->url(), before);
+    LinkCatcher jumps({"https"});
+    callFromPage(gallery(), "recieveJsToJumpUrl", {"https://zefa.example.com/still-here"});
+    ASSERT_TRUE(waitUntil([&] { return !jumps.opened.isEmpty(); }, 15000));
 }
 
 // A page may call deleteLater on the bridge (the channel publishes it for
