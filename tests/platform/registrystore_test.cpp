@@ -456,14 +456,28 @@ TEST_F(RegistryStoreTest, ARootInsideTheApplicationDataFolderIsRefusedWithAClear
 
 TEST_F(RegistryStoreTest, ThreeProgramsWritingAtOnceLoseNothing)
 {
+    // The writers start writing together, so their writes interleave from
+    // the first on: a write that read the file before another's rename
+    // would drop that value.
     constexpr int kWriters = 3;
-    constexpr int kValues = 300;
+    constexpr int kValues = 100;
     std::vector<std::unique_ptr<QProcess>> writers;
     for (int id = 0; id < kWriters; ++id) {
         writers.push_back(std::make_unique<QProcess>());
-        writers.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+        writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writers.back()->start(QStringLiteral(ZEFA_REGISTRY_TEST_WRITER),
                               {root, QStringLiteral("values"), QString::number(id), QString::number(kValues)});
+    }
+    for (auto &w : writers) {
+        while (!w->canReadLine())
+            ASSERT_TRUE(w->waitForReadyRead(60000)) << "a writer never got ready";
+        ASSERT_EQ(w->readLine(), "ready\n");
+    }
+    // QProcess sends written bytes only while one waits on that process.
+    for (auto &w : writers) {
+        w->write("go\n");
+        ASSERT_TRUE(w->waitForBytesWritten(60000));
+        w->closeWriteChannel();
     }
     for (auto &w : writers) {
         ASSERT_TRUE(w->waitForFinished(240000));
