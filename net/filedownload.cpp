@@ -10,7 +10,7 @@ bool filedownload::prepare()
         const char *step;
     };
     const Option numbers[] = {
-        {CURLOPT_TIMEOUT, 3600, "set timeout failed"},
+        {CURLOPT_TIMEOUT_MS, long(timeLimit().count()), "set timeout failed"},
         {CURLOPT_TCP_KEEPALIVE, 1, "alive failed"},
         {CURLOPT_TCP_KEEPIDLE, 1200, "alive failed"},
         {CURLOPT_TCP_KEEPINTVL, 600, "alive failed"},

@@ -17,7 +17,7 @@ class filedownload : public Easy_request
     Q_OBJECT
 
 public:
-    filedownload() = default;
+    filedownload() { setTimeLimit(std::chrono::hours(1)); }
 
     // Download options and progress reporting; false after a failed option.
     bool prepare() override;

@@ -82,7 +82,7 @@ bool Network::configure()
         {CURLOPT_HEADERDATA, Option::Pointer, nullptr, 0, nullptr, "set head function  data failed"},
         {CURLOPT_READFUNCTION, Option::Function, &Network::readCallback, 0, nullptr, "set read function failed"},
         {CURLOPT_READDATA, Option::Pointer, nullptr, 0, nullptr, "set read function  data failed"},
-        {CURLOPT_TIMEOUT, Option::Long, nullptr, 10, nullptr, "set timeout failed"},
+        {CURLOPT_TIMEOUT_MS, Option::Long, nullptr, long(m_timeLimit.count()), nullptr, "set timeout failed"},
         {CURLOPT_CONNECTTIMEOUT, Option::Long, nullptr, 10, nullptr, "set connect timeout failed"},
         {CURLOPT_SSL_VERIFYPEER, Option::Long, nullptr, 1, nullptr, "set VERIFYPEER failed"},
         {CURLOPT_SSL_VERIFYHOST, Option::Long, nullptr, 2, nullptr, "set VERIFYHOST failed"},

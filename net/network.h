@@ -17,6 +17,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ public:
     // without a libcurl error, whatever the HTTP status.
     virtual bool request(net_request *req);
 
+    // The limit on a whole transfer: 10 s unless a subclass chooses another.
+    // Set it before the first request; tests shorten it so that a stalled
+    // server is given up quickly.
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
     // HTTP status of the latest transfer's reply, 0 when there was none.
     // Call it after request() has returned, on any thread.
     long responseCode() const;
@@ -68,4 +75,6 @@ protected:
 
 private:
     bool configure();
+
+    std::chrono::milliseconds m_timeLimit{std::chrono::seconds(10)};
 };

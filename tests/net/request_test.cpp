@@ -7,7 +7,6 @@
 #include "service/vendorservice.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -304,37 +304,76 @@ TEST(RequestObjects, HttpsNeedsACertificateOfATrustedAuthorityForThisHost)
     EXPECT_EQ(out.printed, refused);
 }
 
-TEST(RequestObjects, EasyRequestGivesUpAfterTenSecondsAndSignalsOnItsThread)
+TEST(RequestObjects, ARequestWaitsTenSecondsAndADownloadAnHour)
 {
-    ASSERT_TRUE(VendorService::script(R"({"path": "/late", "delay": 13, "body": "late"})"));
-    Easy_request http;
-    int finishSignals = 0;
-    bool reported = true;
-    QObject::connect(&http, &Easy_request::slot_request_finish, [&](Easy_request *r, bool ok) {
-        ++finishSignals;
-        reported = ok;
-        EXPECT_EQ(r, &http);
-        EXPECT_EQ(QThread::currentThread(), qApp->thread());
-    });
-    Request req = get("/late");
-    QElapsedTimer clock;
-    clock.start();
-    const Outcome out = perform(http, req);
-    EXPECT_FALSE(out.ok);
-    EXPECT_GE(clock.elapsed(), 10000) << "given up before the ten seconds";
-    EXPECT_LT(clock.elapsed(), 12500);
-    EXPECT_EQ(out.printed, "req failed,network error: Timeout was reached");
-    EXPECT_EQ(finishSignals, 1);
-    EXPECT_FALSE(reported);
+    EXPECT_EQ(Easy_request().timeLimit(), std::chrono::seconds(10));
+    EXPECT_EQ(filedownload().timeLimit(), std::chrono::hours(1));
 }
 
-TEST(RequestObjects, DownloadOutlastsTheTenSecondLimit)
+// Each object holds to its own time limit, shortened here: an answer that
+// comes well within it arrives, one that stalls far beyond it is given up
+// (an answer that arrives at all means the limit did not hold; the stall ends
+// before the ten seconds, so a limit left at that is seen too).
+TEST(RequestObjects, AnAnswerWithinTheTimeLimitArrivesAndAStalledOneIsGivenUp)
 {
-    ASSERT_TRUE(VendorService::script(R"({"path": "/late", "delay": 12, "body_size": 3000})"));
-    auto req = std::make_shared<Request>(get("/late"));
-    const PoolRun run = runOnPool(std::make_shared<filedownload>(), req);
-    EXPECT_TRUE(run.ok);
-    EXPECT_TRUE(text(run.body) == pattern(3000)) << run.body.size() << " bytes";
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/late", "delay": 1, "body_size": 3000},
+        {"path": "/stall", "delay": 8, "body": "too late"}
+    ])"));
+    const std::string timedOut = "req failed,network error: Timeout was reached";
+    struct Case {
+        const char *name;
+        bool download; // through the pool as filedownload, else Easy_request here
+        int limitMs;
+        const char *path;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"request within its limit", false, 5000, "/late", true},
+        {"request stalled", false, 1000, "/stall", false},
+        {"download within its limit", true, 5000, "/late", true},
+        {"download stalled", true, 1000, "/stall", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> body;
+        bool ok = false;
+        std::string printed;
+        if (c.download) {
+            auto download = std::make_shared<filedownload>();
+            download->setTimeLimit(std::chrono::milliseconds(c.limitMs));
+            testing::internal::CaptureStdout();
+            const PoolRun run = runOnPool(download, std::make_shared<Request>(get(c.path)));
+            printed = testing::internal::GetCapturedStdout();
+            ok = run.ok;
+            body = run.body;
+        } else {
+            Easy_request http;
+            http.setTimeLimit(std::chrono::milliseconds(c.limitMs));
+            int finishSignals = 0;
+            bool reported = !c.ok;
+            QObject::connect(&http, &Easy_request::slot_request_finish, [&](Easy_request *r, bool result) {
+                ++finishSignals;
+                reported = result;
+                EXPECT_EQ(r, &http);
+                EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            });
+            Request req = get(c.path);
+            const Outcome out = perform(http, req);
+            EXPECT_EQ(finishSignals, 1);
+            EXPECT_EQ(reported, out.ok);
+            ok = out.ok;
+            printed = out.printed;
+            body = http.m_response;
+        }
+        EXPECT_EQ(ok, c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(text(body) == pattern(3000)) << body.size() << " bytes";
+            EXPECT_EQ(printed, "");
+        } else {
+            EXPECT_EQ(printed, timedOut);
+        }
+    }
 }
 
 TEST(RequestObjects, PoolDownloadReportsProgressThenCompletionOnTheGuiThread)
