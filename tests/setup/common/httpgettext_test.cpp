@@ -1,15 +1,12 @@
 // HttpGetText against the loopback vendor service.
 #include "setup/common/setuphelpers.h"
+#include "setup/common/setuptransfer.h"
 
 #include "service/vendorservice.h"
 
 #include <gtest/gtest.h>
 
 #include <QUrl>
-
-#include <chrono>
-#include <future>
-#include <utility>
 
 namespace {
 
@@ -131,46 +128,83 @@ TEST(HttpGetText, ThePortArgumentFillsInOnlyForAnHttpUrlWithoutOne)
     EXPECT_EQ(log.size(), 3u);
 }
 
-TEST(HttpGetText, AStalledServerIsGivenUpAtTheTimeLimit)
+// The callers pass port 80 with every address, their https ones included: it
+// fills in only for http, so an https address keeps 443 (no test service
+// listens there, so this is read off the parsed address).
+TEST(HttpGetText, ThePortArgumentNeverChangesAnHttpsAddress)
 {
-    // The limit lowered to 1 s; each server stalls far longer, so an answer
-    // that arrives at all means the limit did not hold.
-    ASSERT_TRUE(VendorService::script(R"([
-        {"path": "/stall", "delay": 20, "body": "late"},
-        {"path": "/stall-mid-body", "body": "early part, then late", "chunk_size": 5, "chunk_delay": 10}
-    ])"));
-    HttpGetLimits limits;
-    limits.totalTimeoutMs = 1000;
-    for (const char *path : {"/stall", "/stall-mid-body"}) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(HttpGetText(serviceUrl(path), 80, limits), QString()) << "never the part that arrived";
+    struct Case {
+        const char *url;
+        int port;
+        const char *expected; // the port the address ends up with; nullptr: none
+    };
+    const Case cases[] = {
+        {"https://zefa.example.com/api/client/init", 80, nullptr},
+        {"HTTPS://zefa.example.com/", 80, nullptr},
+        {"https://zefa.example.com:8443/", 80, "8443"},
+        {"http://zefa.example.com/api/client/init", 80, "80"},
+        {"HTTP://zefa.example.com/", 8080, "8080"},
+        {"http://zefa.example.com:81/", 80, "81"},
+        {"http://zefa.example.com/", 0, nullptr},
+        {"http://zefa.example.com/", 65536, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url << " with " << c.port);
+        const CurlUrl parsed = ParseHttpUrl(QString::fromLatin1(c.url), c.port);
+        ASSERT_TRUE(parsed);
+        char *port = nullptr;
+        const bool hasPort = curl_url_get(parsed.get(), CURLUPART_PORT, &port, 0) == CURLUE_OK;
+        const std::string seen = hasPort ? port : "";
+        curl_free(port);
+        EXPECT_EQ(hasPort, c.expected != nullptr) << seen;
+        if (c.expected) {
+            EXPECT_EQ(seen, c.expected);
+        }
+    }
+    for (const char *refused : {"ftp://zefa.example.com/", "file:///etc/passwd", "no address"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(ParseHttpUrl(QString::fromLatin1(refused), 80));
     }
 }
 
-TEST(HttpGetText, TheDefaultLimitWaitsThirtySecondsForAWholeAnswerAndNoLonger)
+TEST(HttpGetText, WaitsTenSecondsForAConnectionAndThirtyForAWholeAnswer)
 {
-    // A server that answers after 12 s is waited for (longer than the
-    // connection limit of 10 s); one that stalls far longer is given up at
-    // 30 s. Both run at once to keep the test short.
+    const HttpGetLimits defaults;
+    EXPECT_EQ(defaults.connectTimeoutMs, 10000);
+    EXPECT_EQ(defaults.totalTimeoutMs, 30000);
+    EXPECT_EQ(defaults.maxRedirects, 5);
+}
+
+// The limits shortened: an answer well within the whole-transfer limit
+// arrives, even one that takes longer than the connection limit; a server
+// that stalls far beyond it, before or in the middle of its body, is given up
+// (an answer that arrives at all means the limit did not hold; the stalls end
+// well before the default limits, so limits left at those are seen too).
+TEST(HttpGetText, AnAnswerWithinTheTimeLimitArrivesAndAStalledOneIsGivenUp)
+{
     ASSERT_TRUE(VendorService::script(R"([
-        {"path": "/slow", "delay": 12, "body": "worth the wait"},
-        {"path": "/stall", "delay": 60, "body": "too late"}
+        {"path": "/late", "delay": 1.5, "body": "worth the wait"},
+        {"path": "/stall", "delay": 8, "body": "late"},
+        {"path": "/stall-mid-body", "body": "early part, then late", "chunk_size": 5, "chunk_delay": 8}
     ])"));
-    using Clock = std::chrono::steady_clock;
-    const auto timed = [](const QString &url) {
-        const auto start = Clock::now();
-        const QString text = HttpGetText(url, 80);
-        return std::make_pair(text, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+    struct Case {
+        const char *path;
+        int connectMs;
+        int totalMs;
+        QString text;
     };
-    auto slow = std::async(std::launch::async, timed, serviceUrl("/slow"));
-    auto stall = std::async(std::launch::async, timed, serviceUrl("/stall"));
-    const auto [slowText, slowTime] = slow.get();
-    const auto [stallText, stallTime] = stall.get();
-    EXPECT_EQ(slowText, QStringLiteral("worth the wait"));
-    EXPECT_GE(slowTime.count(), 12000);
-    EXPECT_EQ(stallText, QString());
-    EXPECT_GE(stallTime.count(), 30000) << "given up before the thirty seconds";
-    EXPECT_LT(stallTime.count(), 34000) << "kept waiting after the thirty seconds";
+    const Case cases[] = {
+        {"/late", 500, 6000, QStringLiteral("worth the wait")},
+        {"/stall", 10000, 1000, QString()},
+        {"/stall-mid-body", 10000, 1000, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpGetLimits limits;
+        limits.connectTimeoutMs = c.connectMs;
+        limits.totalTimeoutMs = c.totalMs;
+        EXPECT_EQ(HttpGetText(serviceUrl(c.path), 80, limits), c.text);
+    }
 }
 
 TEST(HttpGetText, RedirectsAreFollowedUpToTheLimit)
