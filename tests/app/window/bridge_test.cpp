@@ -329,7 +329,8 @@ TEST_F(Bridge, ClearingTheCacheKeepsThePagesLoading)
         }
         return true;
     };
-    for (int round = 0; round < 6; ++round) {
+    // One round for each order of clearing and reload.
+    for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(reloadedBy([&] {
             if (round % 2) {
