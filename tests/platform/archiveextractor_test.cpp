@@ -673,7 +673,9 @@ TEST_F(ArchiveExtractorTest, TheTimeLimitAndCancelEndASlowOrStalledSource)
             const auto writingBig = [&] {
                 return QFileInfo::exists(destFile("first.txt")) && !temporaryLeftovers(m_dest).isEmpty();
             };
-            canceller = std::thread([&] {
+            // The thread gets its own copy of the check: the check itself
+            // ends with this block, long before the thread does.
+            canceller = std::thread([&cancel, writingBig] {
                 for (int waited = 0; waited < 10000 && !writingBig(); ++waited)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 cancel = true;
