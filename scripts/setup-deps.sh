@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libarchive-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei python3 ca-certificates
+  # Qt's own texts (buttons of the message boxes, the choosers) in Chinese
+  qttranslations5-l10n
   # character maps for localedef, which builds a test locale
   locales
 )
