@@ -8,6 +8,7 @@
 #include "net/netsession.h"
 #include "net/versioncheck.h"
 #include "platform/paths.h"
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks)
     // The web views share their OpenGL contexts with the window's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    platform::installQtTranslations(app);
     qRegisterMetaType<cv::Mat>("cv::Mat");
     NetSession network;
     QuitOnSignals quitOnSignals;

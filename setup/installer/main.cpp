@@ -6,6 +6,7 @@
 
 #include "setup/kit/windowkit.h"
 
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
         return 0;
 
     QApplication app(argc, argv);
+    platform::installQtTranslations(app);
     WindowKit::SetInstance(QCoreApplication::applicationFilePath());
     InitInstallerResources();
 

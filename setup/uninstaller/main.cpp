@@ -5,6 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "platform/procprocesses.h"
+#include "platform/qttranslations.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::installQtTranslations(app);
     const QString title = QStringLiteral("Morvik卸载程序");
     const Uninstaller uninstaller(platform::programDir());
     if (!uninstaller.isRemovableFolder()) {

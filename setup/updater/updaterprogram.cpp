@@ -3,6 +3,7 @@
 #include "setup/kit/windowkit.h"
 #include "setup/updater/cupdateframewnd.h"
 
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ constexpr quint32 kWindowExStyle = 0x100u;
 int RunUpdater(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::installQtTranslations(app);
     Q_INIT_RESOURCE(zefa_updater_skin_110);
     WindowKit::SetInstance(QCoreApplication::applicationFilePath());
 
