@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Photographs every dialog and custom widget and the main window of the main
 # program, the updater's window and the installer's wizard pages and message
-# box under a private Xvfb, with a throwaway home folder and store (the
-# installer has a store of its own, so it sees no installation).
+# box, and Qt's own dialogs of the four programs (<program>-box.png,
+# <program>-chooser.png), under a private Xvfb, with a throwaway home folder
+# and store (the installer has a store of its own, so it sees no
+# installation).
 # Usage: tools/screenshots.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,7 @@
-// Photographs the installer as the user sees it: the wizard's four pages and
-// its message box, with a tip and with a question, into PNG files. Run by
-// tools/screenshots.sh under Xvfb, with a throwaway home folder and store.
+// Photographs the installer as the user sees it: the wizard's four pages, its
+// message box, with a tip and with a question, and the folder chooser, into
+// PNG files; and the uninstaller's question. Run by tools/screenshots.sh
+// under Xvfb, with a throwaway home folder and store.
 //
 // Usage: zefa_installer_screenshots <output folder>
 // Nothing is installed: the pages are selected and filled in directly.
@@ -14,9 +15,13 @@
 #include "setup/kit/ctablayoutui.h"
 #include "setup/kit/ctextui.h"
 
+#include "platform/messagebox.h"
+#include "platform/qttranslations.h"
+
 #include "shots.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTextStream>
 
 namespace {
@@ -34,6 +39,11 @@ void shootWizard()
     shoot(wizard.GetWidget(), QStringLiteral("installer-0-agreement"));
     tabs->SelectItem(1);
     shoot(wizard.GetWidget(), QStringLiteral("installer-1-folder"));
+    // The folder button's chooser (Qt's own), cancelled.
+    shots::shootModal(QStringLiteral("Installation-chooser"), [&] {
+        QWidget *button = wizard.FindControl(QStringLiteral("changePathbtn"))->GetWidget();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    });
 
     tabs->SelectItem(2);
     static_cast<CProgressUI *>(wizard.FindControl(QStringLiteral("progress_bar")))->SetValue(40);
@@ -68,11 +78,23 @@ void shootWizard()
     }
 }
 
+// The uninstaller's question, as "Uninstall" asks it before it removes
+// anything (setup/uninstaller/main.cpp); it has no chooser.
+void shootUninstaller()
+{
+    shots::shootModal(QStringLiteral("Uninstall-box"), [] {
+        platform::showMessageBox(nullptr, QMessageBox::Question, QStringLiteral("Morvik卸载程序"),
+                                 QStringLiteral("确定要卸载Morvik吗？正在运行的Morvik将被关闭。"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::installQtTranslations(app); // as the installer and the uninstaller start
     if (argc != 2) {
         QTextStream(stderr) << "usage: zefa_installer_screenshots <output folder>\n";
         return 2;
@@ -80,5 +102,6 @@ int main(int argc, char **argv)
     shots::setOutputFolder(QString::fromLocal8Bit(argv[1]));
     InitInstallerResources();
     shootWizard();
+    shootUninstaller();
     return shots::failures() == 0 ? 0 : 1;
 }

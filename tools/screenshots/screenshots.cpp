@@ -22,6 +22,7 @@
 #include "common/optionstore.h"
 #include "common/settingdialog.h"
 #include "looks/tools/sceneimages.h"
+#include "platform/qttranslations.h"
 #include "shots.h"
 
 #include <QAbstractButton>
@@ -322,8 +323,23 @@ void shootCropAndSmartTone(RAVQT &window)
     }
 }
 
+// Two of Qt's own dialogs as the program shows them, with Qt's texts in
+// Chinese: the question before the photo category changes, and the chooser
+// of "添加图片" (cancelled, it is followed by a warning, closed too).
+void shootQtDialogs(RAVQT &window)
+{
+    for (QComboBox *combo : window.findChildren<QComboBox *>()) {
+        if (combo->count() == 6) {
+            shots::shootModal(QStringLiteral("ZEFA-box"),
+                              [&] { window.comboBoxCurrentIndexChanged((combo->currentIndex() + 1) % 6); });
+        }
+    }
+    shots::shootModal(QStringLiteral("ZEFA-chooser"), [&] { window.clickedAddBtn(); });
+}
+
 // The main window at both sizes: the home page as it starts, the account
-// popup, and the empty editor page, then the editor with a photo.
+// popup, and the empty editor page, then the editor with a photo, and Qt's
+// own dialogs over it.
 void shootMainWindow()
 {
     writeSetting(uninstallRegPath, downLoadPathKey, QStringLiteral("/home/user/图片/ZEFA/"));
@@ -350,6 +366,7 @@ void shootMainWindow()
     grabWindow(&window, QStringLiteral("main-window-editor-large"));
     shootEditorWithPhoto(window);
     shootCropAndSmartTone(window);
+    shootQtDialogs(window);
 }
 
 // Runs `script` on a page and waits for its value.
@@ -448,6 +465,7 @@ void shootPages()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::installQtTranslations(app); // as the program starts
     if (argc != 2) {
         QTextStream(stderr) << "usage: zefa_screenshots <output folder>\n";
         return 2;

@@ -23,4 +23,9 @@ void savePng(const QPixmap &shot, const QString &name);
 // what the screen shows of it; `afterShow` runs once it is on screen.
 void shoot(QWidget *widget, const QString &name, const std::function<void()> &afterShow = {});
 
+// Runs `open`, which brings up modal dialogs (message boxes, choosers) and
+// waits for them: the first one is saved as `name` once it is on screen, and
+// each one is then closed as its close box would, so `open` returns.
+void shootModal(const QString &name, const std::function<void()> &open);
+
 } // namespace shots

@@ -1,6 +1,7 @@
 // Photographs the updater's window in its states (idle while nothing is
-// known, downloading with a percentage, a failed update) into PNG files: run
-// by tools/screenshots.sh under Xvfb.
+// known, downloading with a percentage, a failed update) and its message box
+// into PNG files: run by tools/screenshots.sh under Xvfb. The updater has no
+// chooser.
 //
 // Usage: zefa_updater_screenshots <output folder>
 // The store must be a throwaway one (the script sets it): the tool records an
@@ -9,6 +10,10 @@
 #include "setup/common/cregistryhelper.h"
 #include "setup/common/setupconstants.h"
 #include "setup/updater/cupdateframewnd.h"
+#include "setup/updater/updatecheck.h"
+
+#include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 
 #include "../screenshots/shots.h"
 
@@ -24,6 +29,7 @@ static void initUpdaterSkin()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::installQtTranslations(app); // as the updater starts
     if (argc != 2) {
         QTextStream(stderr) << "usage: zefa_updater_screenshots <output folder>\n";
         return 2;
@@ -45,5 +51,11 @@ int main(int argc, char **argv)
     shots::shoot(widget, QStringLiteral("updater-failed"));
     window.OnUpdateFinished(UpdateResult::MainProgramRunning);
     shots::shoot(widget, QStringLiteral("updater-main-program-running"));
+
+    // Its box, as the check shows it when another version is offered.
+    shots::shootModal(QStringLiteral("update-box"), [] {
+        platform::showMessageBox(nullptr, QMessageBox::NoIcon, updatetext::kCaption, updatetext::kOutOfDate,
+                                 QMessageBox::Ok);
+    });
     return shots::failures() == 0 ? 0 : 1;
 }
