@@ -46,9 +46,9 @@
 //   checksum at the end of its stream, so damage only it reveals is
 //   reported after the entries before it were written.
 //
-// Time limit and cancel are checked between blocks of data and while the
-// source waits for data (a pipe that stalls), so either ends a running
-// extraction within a fraction of a second.
+// Time limit and cancel are checked between entries, between blocks of data
+// and while the source waits for data (a pipe that stalls), so either ends a
+// running extraction within a fraction of a second.
 //
 // Thread: any thread; one object runs one extraction at a time, which may
 // use threads of its own until it returns. The cancel flag may be set from

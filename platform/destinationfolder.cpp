@@ -9,12 +9,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
 using Kind = DestinationFolder::Failure::Kind;
+using Write = DestinationFolder::Write;
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -50,6 +52,18 @@ UniqueFd duplicate(const UniqueFd &fd)
     return UniqueFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
 }
 
+DestinationFolder::WriteProbe &writeProbe()
+{
+    static DestinationFolder::WriteProbe probe;
+    return probe;
+}
+
+void callWriteProbe(DestinationFolder::Write write)
+{
+    if (writeProbe())
+        writeProbe()(write);
+}
+
 } // namespace
 
 DestinationFolder::PendingFile::PendingFile(DestinationFolder *folder, UniqueFd parent, QByteArray relativeParent,
@@ -67,6 +81,7 @@ DestinationFolder::PendingFile::~PendingFile()
 
 void DestinationFolder::PendingFile::write(const void *data, size_t size, qint64 offset)
 {
+    callWriteProbe(Write::Block);
     const char *bytes = static_cast<const char *>(data);
     while (size > 0) {
         const ssize_t n = ::pwrite(m_file.get(), bytes, size, offset);
@@ -133,6 +148,7 @@ DestinationFolder::DestinationFolder(const QString &path, bool sync)
 
 void DestinationFolder::makeFolder(const QList<QByteArray> &parts, mode_t mode)
 {
+    callWriteProbe(Write::Folder);
     walk(parts, parts.size(), true, mode);
 }
 
@@ -186,6 +202,11 @@ void DestinationFolder::makeHardLink(const QList<QByteArray> &parts, const QList
         temporaryName = nextTemporaryName();
     }
     placeLink(parent, relative, temporaryName, parts.last());
+}
+
+DestinationFolder::WriteProbe DestinationFolder::setWriteProbe(WriteProbe probe)
+{
+    return std::exchange(writeProbe(), std::move(probe));
 }
 
 void DestinationFolder::syncFolders()

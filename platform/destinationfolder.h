@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <sys/types.h>
 #include <time.h>
 
@@ -84,6 +85,16 @@ public:
 
     // Syncs every folder that got a new name, when the folder syncs.
     void syncFolders();
+
+    // For tests: a probe called on the writing thread just before makeFolder()
+    // makes a folder and before each block of a file's data is written, so a
+    // test can act at a known point of an extraction and count what is
+    // written after it. Several threads may call it at once; install it while
+    // no extraction runs. An empty probe (the default) is none. Returns the
+    // probe installed before.
+    enum class Write { Folder, Block };
+    using WriteProbe = std::function<void(Write)>;
+    static WriteProbe setWriteProbe(WriteProbe probe);
 
 private:
     // The folder holding the last part of `parts`, walked (and made, when

@@ -134,11 +134,12 @@ std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &sourc
             const PlannedEntry &e = entries->at(index);
             if (!e.folder)
                 continue;
+            checkStop(stop);
             current.entry = e.name;
             current.index = index;
             folder.makeFolder(e.parts, e.permissions);
+            current.entry.clear();
         }
-        current.entry.clear();
         folder.syncFolders();
     });
     if (folders.error != Error::None)

@@ -28,21 +28,25 @@ QString systemReason(int error)
 // $XDG_RUNTIME_DIR is the place for such files, but only when it is an
 // absolute path to a real folder of ours; otherwise any user could
 // pre-create lock files there and keep ours from starting.
-bool isOwnRuntimeFolder(const QString &dir)
+bool isOwnRuntimeFolder(const QString &dir, uid_t user)
 {
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
         return false;
     struct stat st {};
-    return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
 }
 
 } // namespace
 
 QString SingleInstancePrivate::lockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isOwnRuntimeFolder(runtime))
-        return QDir::cleanPath(runtime);
+    return lockFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), ::geteuid());
+}
+
+QString SingleInstancePrivate::lockFolder(const QString &runtimeDir, uid_t user)
+{
+    if (isOwnRuntimeFolder(runtimeDir, user))
+        return QDir::cleanPath(runtimeDir);
     return tempDir();
 }
 

@@ -6,6 +6,7 @@
 #include "sevenzipfixture.h"
 
 #include "platform/archiveextractor.h"
+#include "platform/destinationfolder.h"
 #include "support/filesizelimit.h"
 
 #include <gtest/gtest.h>
@@ -706,3 +707,103 @@ TEST_F(ArchiveExtractorTest, WithoutALimitASlowPipeIsReadToTheEnd)
 }
 
 } // namespace
+
+// Sets `cancel` when the extraction writes the `at`-th thing of `kind` into
+// the destination, and counts what it writes of that kind after it.
+class CancelAtWrite
+{
+public:
+    using Write = platform::DestinationFolder::Write;
+
+    CancelAtWrite(std::atomic_bool &cancel, Write kind, int at) : m_at(at)
+    {
+        m_previous = platform::DestinationFolder::setWriteProbe([this, &cancel, kind](Write write) {
+            if (write == kind && ++m_count == m_at)
+                cancel = true;
+        });
+    }
+    ~CancelAtWrite() { platform::DestinationFolder::setWriteProbe(m_previous); }
+    CancelAtWrite(const CancelAtWrite &) = delete;
+    CancelAtWrite &operator=(const CancelAtWrite &) = delete;
+
+    // How many were written after the one that set the flag; -1 when the
+    // flag was never set.
+    int afterCancel() const { return m_count >= m_at ? m_count - m_at : -1; }
+
+private:
+    const int m_at;
+    std::atomic_int m_count{0};
+    platform::DestinationFolder::WriteProbe m_previous;
+};
+
+TEST_F(ArchiveExtractorTest, ACancelStopsAFastSourceWithinAFewBlocksOfALargeEntry)
+{
+    // 32 MB of zeros pack into some 50 KB: the source hands the whole
+    // archive over in one or two reads, and the entry comes out in dozens of
+    // blocks, so only the check between blocks can stop it early.
+    const QList<Entry> entries = {file("big.bin", QByteArray(32 << 20, '\0'))};
+    const struct { const char *name; Format format; } formats[] = {
+        {"zip", Format::Zip}, {"7z", Format::SevenZip}, {"tar.gz", Format::TarGzip}, {"tar.xz", Format::TarXz},
+    };
+    constexpr int kCancelAt = 4;
+    for (const auto &f : formats) {
+        const QString archive = path(QString("big.") + f.name);
+        writeArchive(archive, f.format, entries);
+        const QByteArray bytes = readAll(archive);
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (fromFile ? ", file" : ", memory"));
+            QDir(m_dest).removeRecursively();
+            std::atomic_bool cancel{false};
+            ArchiveExtractor::Options options;
+            options.cancel = &cancel;
+            options.sync = false;
+            CancelAtWrite probe(cancel, CancelAtWrite::Write::Block, kCancelAt);
+            m_extractor = ArchiveExtractor(options);
+            EXPECT_FALSE(fromFile ? m_extractor.extractFile(archive, m_dest) : m_extractor.extractData(bytes, m_dest));
+            expectFailure(Error::Cancelled, "big.bin");
+            EXPECT_GE(probe.afterCancel(), 0);
+            EXPECT_LE(probe.afterCancel(), 1);
+            EXPECT_FALSE(QFileInfo::exists(destFile("big.bin")));
+        }
+        QFile::remove(archive);
+    }
+}
+
+TEST_F(ArchiveExtractorTest, ACancelStopsAFastSourceOfManyEntriesBetweenThem)
+{
+    // Folders carry no data, so only the check between entries can stop a
+    // run of them. Zip with two files goes the several-thread way, which
+    // makes its folders before the threads start.
+    QList<Entry> folders;
+    for (int i = 0; i < 300; ++i)
+        folders << folder(QString("f%1").arg(i, 3, 10, QChar('0')));
+    const QList<Entry> twoFiles = {file("z/a.txt", "a"), file("z/b.txt", "b")};
+    const struct { const char *name; Format format; QList<Entry> entries; } cases[] = {
+        {"tar", Format::Tar, folders},
+        {"zip", Format::Zip, folders},
+        {"zip with two files", Format::Zip, folders + twoFiles},
+    };
+    constexpr int kCancelAt = 10;
+    for (const auto &c : cases) {
+        const QString archive = path("many");
+        writeArchive(archive, c.format, c.entries);
+        const QByteArray bytes = readAll(archive);
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? ", file" : ", memory"));
+            QDir(m_dest).removeRecursively();
+            std::atomic_bool cancel{false};
+            ArchiveExtractor::Options options;
+            options.cancel = &cancel;
+            options.sync = false;
+            CancelAtWrite probe(cancel, CancelAtWrite::Write::Folder, kCancelAt);
+            m_extractor = ArchiveExtractor(options);
+            EXPECT_FALSE(fromFile ? m_extractor.extractFile(archive, m_dest) : m_extractor.extractData(bytes, m_dest));
+            expectFailure(Error::Cancelled, "");
+            EXPECT_GE(probe.afterCancel(), 0);
+            EXPECT_LE(probe.afterCancel(), 1);
+            EXPECT_LE(QDir(m_dest).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), kCancelAt + 1);
+            EXPECT_FALSE(QFileInfo::exists(destFile("z")));
+        }
+        QFile::remove(archive);
+    }
+}

@@ -1,10 +1,13 @@
 // The single-instance lock across real processes: a helper program takes the
 // lock, the test asks for it, kills the helper (SIGKILL included) and asks
 // again.
+#include "platform/paths.h"
 #include "platform/singleinstance.h"
+#include "platform/singleinstance_p.h"
 #include "support/childprocess.h"
 
 using platform::SingleInstance;
+using platform::SingleInstancePrivate;
 using Status = platform::SingleInstance::Status;
 
 #include <gtest/gtest.h>
@@ -196,7 +199,22 @@ TEST(SingleInstanceTest, WithoutAUsableRuntimeFolderTheTemporaryFolderServes)
 {
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QString temp = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
-    for (const QByteArray &runtime : {QByteArray(), QByteArray("relative/run"), QByteArray("/nonexistent/run")}) {
+    // A working folder holding a folder "run" of ours, and a regular file.
+    QTemporaryDir work;
+    ASSERT_TRUE(QDir(work.path()).mkdir("run"));
+    QFile plain(work.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString savedCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("relative/run"),               // relative, missing
+        QByteArray("run"),                        // relative, a folder of ours
+        QByteArray("/nonexistent/run"),
+        QFile::encodeName(work.filePath("plain")),  // no folder
+    };
+    for (const QByteArray &runtime : cases) {
         SCOPED_TRACE(runtime.toStdString());
         if (runtime.isNull())
             qunsetenv("XDG_RUNTIME_DIR");
@@ -209,6 +227,16 @@ TEST(SingleInstanceTest, WithoutAUsableRuntimeFolderTheTemporaryFolderServes)
         EXPECT_EQ(askFromAnotherProcess(QStringLiteral("ZEFAEXE")), "running");
     }
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    QDir::setCurrent(savedCurrent);
+}
+
+TEST(SingleInstanceTest, ARuntimeFolderOfAnotherUserIsNotUsed)
+{
+    // The runtime folder the tests set belongs to this process's user; asked
+    // for another user, it is that user's folder no more.
+    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    EXPECT_EQ(SingleInstancePrivate::lockFolder(runtime, ::geteuid()), runtime);
+    EXPECT_EQ(SingleInstancePrivate::lockFolder(runtime, ::geteuid() + 1), platform::tempDir());
 }
 
 TEST(SingleInstanceTest, KeysBecomeOnePlainDistinctFileName)
