@@ -257,6 +257,57 @@ TEST_F(Bridge, UserReportsSwitchBetweenLoginButtonAndAccountArea)
     EXPECT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 15000));
 }
 
+// The avatar a page names is refused from its picture's header when it has
+// more than 16 megapixels, and from its download beyond 20 MiB, with the
+// avatar's failure message: the window goes on without decoding it (a
+// 30000 x 30000 PNG is 3.3 MB but would take gigabytes and half a minute).
+// One of exactly 16 megapixels is shown; a refused one takes an older
+// picture away.
+TEST_F(Bridge, AnAvatarTooLargeToDecodeIsRefused)
+{
+    RavqtProbe &m = *probe;
+    const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/pictures/16mp.png", "picture": {"width": 4000, "height": 4000}},
+        {"path": "/pictures/30000.png", "picture": {"width": 30000, "height": 30000}},
+        {"path": "/pictures/one-row-over.png", "picture": {"width": 4000, "height": 4001}},
+        {"path": "/pictures/over-20mib.png", "body_size": 20971521}
+    ])"));
+    const struct {
+        const char *path;
+        bool shown;
+    } cases[] = {
+        {"/pictures/16mp.png", true},
+        {"/pictures/one-row-over.png", false},
+        {"/pictures/30000.png", false},
+        {"/pictures/over-20mib.png", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<MessageBoxScript::Step> steps;
+        if (!c.shown)
+            steps.push_back({QStringLiteral("下载失败"), QStringLiteral("下载用户头像失败！"), QMessageBox::Yes});
+        MessageBoxScript failure(steps);
+        ASSERT_TRUE(VendorService::clearLog());
+        callFromPage(home(), "recieveJsMessageUser",
+                     {QString::fromStdString(VendorService::url(c.path)), "光影旅人", "1280", "100001"});
+        if (c.shown) {
+            ASSERT_TRUE(waitUntil([&] { return !m.avatarLabel->pixmap(Qt::ReturnByValue).isNull(); }, 30000));
+            EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).size(), QSize(34, 34));
+            EXPECT_EQ(face->pixmap(Qt::ReturnByValue).size(), QSize(50, 50));
+        } else {
+            // A stop at the first row that is not refused: without the
+            // refusal the next ones would take gigabytes.
+            ASSERT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 30000));
+            EXPECT_TRUE(m.avatarLabel->pixmap(Qt::ReturnByValue).isNull());
+            EXPECT_TRUE(face->pixmap(Qt::ReturnByValue).isNull());
+        }
+        EXPECT_EQ(VendorService::requests(c.path).size(), 1u);
+        EXPECT_EQ(m.userNameLabel->text(), QStringLiteral("光影旅人"));
+    }
+}
+
 // The page's own logout reloads both pages.
 TEST_F(Bridge, LogoutFromThePageReloadsBothPages)
 {
