@@ -107,7 +107,7 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
     }
     m_loginBtn->hide();
     m_userFrame->show();
-    m_userNameLabel->setText(jsName);
+    showUserName(jsName);
     // Fetched without a visible dialog; the dialog stays a hidden child.
     auto *avatar = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
     connect(avatar, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);

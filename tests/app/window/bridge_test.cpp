@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -305,6 +306,42 @@ TEST_F(Bridge, AnAvatarTooLargeToDecodeIsRefused)
         }
         EXPECT_EQ(VendorService::requests(c.path).size(), 1u);
         EXPECT_EQ(m.userNameLabel->text(), QStringLiteral("光影旅人"));
+    }
+}
+
+// A name longer than its label is cut with "…" where the label ends, never
+// in the middle of a character, and shown whole in the label's tool tip; a
+// name that looks like markup is shown as typed.
+TEST_F(Bridge, ALongUserNameIsCutWhereItsLabelEnds)
+{
+    RavqtProbe &m = *probe;
+    const QString avatar = QString::fromStdString(VendorService::url("/pictures/avatar.png"));
+    const QChar ellipsis(0x2026);
+    const struct {
+        const char *name;
+        bool cut;
+    } cases[] = {
+        {"光影旅人", false},
+        {"光影旅人和他的相机与三脚架", true},
+        {"averyveryverylongaccountname", true},
+        {"<b>", false}, // as markup it would show nothing
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        callFromPage(home(), "recieveJsMessageUser", {avatar, name, "1280", "100001"});
+        const auto tip = [&] { return QTextDocumentFragment::fromHtml(m.userNameLabel->toolTip()).toPlainText(); };
+        ASSERT_TRUE(waitUntil([&] { return tip() == name; }, 15000));
+        const QString shown = m.userNameLabel->text();
+        EXPECT_EQ(m.userNameLabel->textFormat(), Qt::PlainText);
+        EXPECT_LE(m.userNameLabel->fontMetrics().horizontalAdvance(shown), m.userNameLabel->width());
+        if (c.cut) {
+            ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_GT(shown.size(), 1) << "the label has room for more than the ellipsis";
+        } else {
+            EXPECT_EQ(shown, name);
+        }
     }
 }
 
