@@ -20,6 +20,8 @@
 namespace {
 
 const QString kFailureTitle = QStringLiteral("下载失败");
+// Mode 0: the avatar could not be fetched or saved.
+const QString kAvatarFailed = QStringLiteral("下载用户头像失败！");
 // Modes 2 and 3: the transfer failed or the name was refused.
 const QString kPictureFailed = QStringLiteral("图片下载失败，请检查网络后重新下载！");
 // Modes 1 and 3: the picture arrived but could not be written.
@@ -52,6 +54,12 @@ QString pictureMissingText()
     return QFileInfo::exists(downloadFolder())
         ? QStringLiteral("下载受网络波动影响出错拉，重新下载或者重设保存图片路径可能可以解决该问题！")
         : QStringLiteral("文件保存路径不存在！");
+}
+
+// Modal, without an icon or a parent, one Yes button.
+void showFailureMessage(const QString &text)
+{
+    platform::showMessageBox(nullptr, QMessageBox::NoIcon, kFailureTitle, text, QMessageBox::Yes);
 }
 
 bool isSuccessStatus(long status)
@@ -161,7 +169,7 @@ void DownLoadDialog::startFile(const QString &url, const QString &folder, const 
         // a failed transfer's does.
         QMetaObject::invokeMethod(
             this,
-            [this] { showFailure(m_mode == 0 ? QStringLiteral("下载用户头像失败！") : kNameRefused); },
+            [this] { showFailure(m_mode == 0 ? kAvatarFailed : kNameRefused); },
             Qt::QueuedConnection);
         return;
     }
@@ -175,6 +183,8 @@ void DownLoadDialog::startDownload(const QByteArray &url)
     m_request = std::make_shared<Network::net_request>();
     m_request->url = url.toStdString();
     m_downloader = std::make_shared<filedownload>();
+    if (m_mode == 0)
+        m_downloader->setBodyLimit(avatarByteLimit);
     auto *task = new netrunable(m_downloader, m_request);
     connect(m_downloader.get(), &Easy_request::slot_request_finish, this, &DownLoadDialog::ondownloadfinish);
     connect(m_downloader.get(), &filedownload::slot_progress, this, &DownLoadDialog::ondownloadprogress);
@@ -200,7 +210,7 @@ void DownLoadDialog::ondownloadfinish(Easy_request *net, bool s)
 
     if (!fetched) {
         switch (m_mode) {
-        case 0: showFailure(QStringLiteral("下载用户头像失败！")); break;
+        case 0: showFailure(kAvatarFailed); break;
         case 1: showFailure(QStringLiteral("打开存储文件夹路径失败！")); break;
         default: showFailure(kPictureFailed); break;
         }
@@ -208,7 +218,7 @@ void DownLoadDialog::ondownloadfinish(Easy_request *net, bool s)
     }
     if (!saved) {
         switch (m_mode) {
-        case 0: showFailure(QStringLiteral("下载用户头像失败！")); break;
+        case 0: showFailure(kAvatarFailed); break;
         case 2: showFailure(pictureMissingText()); break;
         default: showFailure(kSaveFailed); break;
         }
@@ -261,9 +271,14 @@ bool DownLoadDialog::saveFile(const std::vector<char> &body) const
     return platform::writeFileAtomically(m_savePath, body.data(), static_cast<qint64>(body.size()));
 }
 
+void DownLoadDialog::showAvatarFailure()
+{
+    showFailureMessage(kAvatarFailed);
+}
+
 void DownLoadDialog::showFailure(const QString &text)
 {
-    platform::showMessageBox(nullptr, QMessageBox::NoIcon, kFailureTitle, text, QMessageBox::Yes);
+    showFailureMessage(text);
     m_urlList.clear();
     m_nameList.clear();
     CloseWindow();

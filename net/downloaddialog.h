@@ -16,7 +16,8 @@
 // temporary file beside its target and renamed into place, so a failure
 // leaves an existing file as it was. Every failure shows a message titled
 // "下载失败", emits no result signal and closes the dialog; mode 3 stops at
-// the first one.
+// the first one. The avatar comes from a page's address, so its download
+// takes at most avatarByteLimit bytes; a larger reply is a failed transfer.
 //
 // The constructor starts the first transfer at once, on the global thread
 // pool; its signals arrive through the event loop, so the creator connects the
@@ -51,12 +52,20 @@ public:
     DownLoadDialog(QWidget *parent, QString urls, QString names, int mode);
     ~DownLoadDialog() override;
 
+    // The most bytes the avatar (mode 0) may take: 20 MiB.
+    static constexpr qint64 avatarByteLimit = 20 * 1024 * 1024;
+
     // A name the dialog will write: a plain file name (no "/", "\" or
     // control character) that does not start with "." and ends in a picture
     // extension: .jpg, .jpeg, .png, .bmp, .tif, .tiff or .webp, in any letter
     // case. Hidden files and files of other kinds (".bashrc", "run.sh") are
     // never written, whatever folder the download goes to.
     static bool isAcceptedFileName(const QString &name);
+
+    // Shows the avatar's failure message, "下载用户头像失败！" titled "下载失败",
+    // as the dialog does when the avatar is not fetched; the window shows it
+    // too when it refuses the fetched picture.
+    static void showAvatarFailure();
 
 signals:
     void onLoadUserIcon(QString szTemp);

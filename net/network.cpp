@@ -171,6 +171,13 @@ bool Network::request(net_request *req)
             return false;
         }
     }
+    // Reset for every request: the handle keeps the previous one's options.
+    code = curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, m_bodyLimit);
+    if (code != CURLE_OK) {
+        printFailure("set size limit failed", code);
+        return false;
+    }
+    m_bodyReceived = 0;
     if (!prepare())
         return false;
 
@@ -213,8 +220,15 @@ size_t Network::readCallback(char *data, size_t size, size_t count, void *userDa
 
 size_t Network::writeCallback(char *data, size_t size, size_t count, void *userData)
 {
+    auto *network = static_cast<Network *>(userData);
+    // libcurl refuses a declared length beyond the limit; this cuts off a
+    // body sent without one (no length, chunked).
+    const curl_off_t bytes = static_cast<curl_off_t>(size * count);
+    if (network->m_bodyLimit > 0 && bytes > network->m_bodyLimit - network->m_bodyReceived)
+        return 0;
+    network->m_bodyReceived += bytes;
     try {
-        return static_cast<Network *>(userData)->onWrite(data, size, count);
+        return network->onWrite(data, size, count);
     } catch (const std::exception &) {
         return 0;
     }

@@ -57,6 +57,13 @@ public:
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
+    // The most reply-body bytes a transfer takes: 0 (the default) takes any
+    // amount. A reply that declares a longer body is refused before its body
+    // comes, and one that sends more without saying so is cut off at the
+    // limit; either way request() returns false. Set it before the request.
+    curl_off_t bodyLimit() const { return m_bodyLimit; }
+    void setBodyLimit(curl_off_t bytes) { m_bodyLimit = bytes; }
+
     // HTTP status of the latest transfer's reply, 0 when there was none.
     // Call it after request() has returned, on any thread.
     long responseCode() const;
@@ -77,4 +84,6 @@ private:
     bool configure();
 
     std::chrono::milliseconds m_timeLimit{std::chrono::seconds(10)};
+    curl_off_t m_bodyLimit = 0;
+    curl_off_t m_bodyReceived = 0; // body bytes of the running transfer
 };

@@ -1,6 +1,7 @@
 #include "userdialog.h"
 #include "ui_userdialog.h"
 
+#include "app/dialogs/avatarpicture.h"
 #include "app/resources/appresources.h"
 #include "common/dialoglook.h"
 
@@ -30,8 +31,22 @@ void UserDialog::setUserInfo(const QString &name)
 
 void UserDialog::setUserIcon(const QString &path)
 {
-    const QPixmap picture(path);
-    ui->faceLabel->setPixmap(picture.scaled(ui->faceLabel->frameSize(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    setUserPicture(readAvatarPicture(path, userIconSize()).image);
+}
+
+void UserDialog::setUserPicture(const QImage &picture)
+{
+    if (picture.isNull()) {
+        ui->faceLabel->setPixmap(QPixmap());
+        return;
+    }
+    ui->faceLabel->setPixmap(QPixmap::fromImage(
+        picture.scaled(userIconSize(), Qt::KeepAspectRatio, Qt::FastTransformation)));
+}
+
+QSize UserDialog::userIconSize() const
+{
+    return ui->faceLabel->frameSize();
 }
 
 void UserDialog::clickedQuitBtn()

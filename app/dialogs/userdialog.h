@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace Ui {
@@ -25,9 +27,13 @@ public:
     // web page and is never read as markup.
     void setUserInfo(const QString &name);
     // Shows the picture file at `path` as the avatar, scaled into the avatar
-    // label keeping its aspect ratio. A file that does not load leaves the
-    // label without a picture.
+    // label keeping its aspect ratio. A file that does not load, or that
+    // readAvatarPicture refuses unread, leaves the label without a picture.
     void setUserIcon(const QString &path);
+    // Shows `picture` the same way; a null picture leaves the label without one.
+    void setUserPicture(const QImage &picture);
+    // The size the avatar is shown at.
+    QSize userIconSize() const;
 
 signals:
     // The user asked to log out.

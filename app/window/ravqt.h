@@ -312,6 +312,9 @@ private:
     // editor page.
     void createTitleBar();
     void createEditorPage();
+    // The title bar's user name: plain text, cut with "…" where the label
+    // ends, the whole name in its tool tip (ravqt_titlebar.cpp).
+    void showUserName(const QString &name);
     void connectButtons();
     // Loads the gallery and home pages, with the stored channel appended,
     // from an empty HTTP cache.

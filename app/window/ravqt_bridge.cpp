@@ -4,6 +4,7 @@
 // display of the title bar.
 #include "ravqt.h"
 
+#include "app/dialogs/avatarpicture.h"
 #include "app/dialogs/userdialog.h"
 #include "app/widgets/mymousepresslabel.h"
 #include "app/window/httpcacheclearer.h"
@@ -14,7 +15,6 @@
 #include "platform/weblink.h"
 
 #include <QFrame>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
@@ -54,12 +54,17 @@ void RAVQT::openLoadUserIcon(const QString &szTemp)
 {
     if (szTemp.isEmpty())
         return;
-    // The page's picture is saved under a ".jpg" name whatever it holds.
-    QImageReader reader(szTemp);
-    reader.setDecideFormatFromContent(true);
-    const QPixmap avatar = QPixmap::fromImage(reader.read());
-    m_avatarLabel->setPixmap(avatar.scaled(m_avatarLabel->frameSize(), Qt::KeepAspectRatio, Qt::FastTransformation));
-    m_userDialog->setUserIcon(szTemp);
+    // Decoded once, for the larger of the title bar's and the popup's sizes;
+    // a picture too large to decode is refused from its header.
+    const QSize shown = m_avatarLabel->frameSize();
+    const AvatarPicture picture = readAvatarPicture(szTemp, shown.expandedTo(m_userDialog->userIconSize()));
+    m_avatarLabel->setPixmap(picture.image.isNull()
+                                 ? QPixmap()
+                                 : QPixmap::fromImage(picture.image.scaled(shown, Qt::KeepAspectRatio,
+                                                                           Qt::FastTransformation)));
+    m_userDialog->setUserPicture(picture.image);
+    if (picture.refused)
+        DownLoadDialog::showAvatarFailure();
 }
 
 void RAVQT::webClearCache()
@@ -102,7 +107,7 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
     }
     m_loginBtn->hide();
     m_userFrame->show();
-    m_userNameLabel->setText(jsName);
+    showUserName(jsName);
     // Fetched without a visible dialog; the dialog stays a hidden child.
     auto *avatar = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
     connect(avatar, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);

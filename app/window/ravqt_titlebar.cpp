@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -126,6 +127,7 @@ void RAVQT::createTitleBar()
     m_avatarLabel->setAlignment(Qt::AlignCenter);
     m_userNameLabel = new MyMousePressLabel(m_userFrame);
     m_userNameLabel->setGeometry(40, 0, 69, 34);
+    m_userNameLabel->setTextFormat(Qt::PlainText); // the name comes from the page
     m_userMenuBtn = new QPushButton(m_userFrame);
     m_userMenuBtn->setGeometry(104, 8, 17, 15);
     m_userMenuBtn->setStyleSheet(QStringLiteral("QPushButton{background-color:#494949; border:none;"
@@ -135,6 +137,15 @@ void RAVQT::createTitleBar()
                                      .arg(kImages));
 
     createEditorPage();
+}
+
+void RAVQT::showUserName(const QString &name)
+{
+    // The label's font comes from the account area's style sheet.
+    m_userNameLabel->ensurePolished();
+    m_userNameLabel->setText(
+        m_userNameLabel->fontMetrics().elidedText(name, Qt::ElideRight, m_userNameLabel->contentsRect().width()));
+    m_userNameLabel->setToolTip(Qt::convertFromPlainText(name)); // shown as it is, never as markup
 }
 
 int RAVQT::runSettingDialog(const QString &caption, const QString &message, int type, int buttons)

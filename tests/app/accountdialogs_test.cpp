@@ -1,7 +1,10 @@
+#include "app/dialogs/avatarpicture.h"
 #include "app/dialogs/showappdialog.h"
 #include "app/dialogs/userdialog.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -117,6 +120,73 @@ TEST_F(PopupFixture, AvatarThatDoesNotLoadLeavesTheLabelEmpty)
 {
     popup->setUserIcon(QStringLiteral("/nonexistent/ZEFA.jpg"));
     EXPECT_TRUE(face->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// Pictures of any pixel count in a small file: one bit a pixel.
+QString writeLargePicture(const QTemporaryDir &dir, const QString &name, const QSize &size)
+{
+    QImage picture(size, QImage::Format_Mono);
+    picture.fill(1);
+    const QString path = dir.filePath(name);
+    return picture.save(path, "PNG") ? path : QString();
+}
+
+TEST_F(PopupFixture, AvatarOfMoreThan16MegapixelsIsNotDecoded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shown = writeLargePicture(dir, "16mp.jpg", {4000, 4000});
+    const QString over = writeLargePicture(dir, "over.jpg", {4000, 4001});
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_FALSE(over.isEmpty());
+    popup->setUserIcon(shown);
+    EXPECT_EQ(face->pixmap(Qt::ReturnByValue).size(), QSize(50, 50));
+    popup->setUserIcon(over);
+    EXPECT_TRUE(face->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// The size comes from the picture's header and bounds the decoding; the
+// picture is decoded scaled into the box, whatever its file is named.
+TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray png = [] {
+        QImage picture(QSize(8, 8), QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    }();
+    auto writeBytes = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const struct {
+        const char *name;
+        QString path;
+        QSize read; // 0 x 0: nothing read
+        bool refused;
+    } cases[] = {
+        {"wide, shrunk", writePicture(dir, "wide.png", {300, 100}), {60, 20}, false},
+        {"small, enlarged", writePicture(dir, "small.png", {10, 5}), {60, 30}, false},
+        {"a PNG named .jpg", writeBytes("ZEFA.jpg", png), {60, 60}, false},
+        {"16 megapixels", writeLargePicture(dir, "16mp.png", {4000, 4000}), {60, 60}, false},
+        {"one row more", writeLargePicture(dir, "over.png", {4000, 4001}), QSize(0, 0), true},
+        {"header cut off", writeBytes("cut.jpg", png.left(12)), QSize(0, 0), true},
+        {"not a picture", writeBytes("page.jpg", "<html>404</html>"), QSize(0, 0), false},
+        {"no file", dir.filePath("missing.jpg"), QSize(0, 0), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AvatarPicture picture = readAvatarPicture(c.path, QSize(60, 60));
+        EXPECT_EQ(picture.refused, c.refused);
+        EXPECT_EQ(picture.image.size(), c.read);
+    }
 }
 
 TEST_F(PopupFixture, ShowsTheUserNameAsTyped)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -277,6 +278,60 @@ TEST_F(DownloadDialogTest, FailedTransfersShowTheModesMessageAndLeaveFilesAlone)
         EXPECT_EQ(contents(file), old);
         EXPECT_EQ(entries(folder), before);
         EXPECT_TRUE(m_signals.isEmpty());
+    }
+}
+
+// The avatar takes at most 20 MiB, whether or not the reply says its length
+// first; the other modes take pictures of any size.
+TEST_F(DownloadDialogTest, AvatarBeyondItsByteLimitIsAFailedTransfer)
+{
+    const qint64 limit = DownLoadDialog::avatarByteLimit;
+    ASSERT_EQ(limit, 20 * 1024 * 1024);
+    Json::Value routes(Json::arrayValue);
+    auto route = [&](const char *path, qint64 size, const char *length) {
+        Json::Value r;
+        r["path"] = path;
+        r["body_size"] = Json::Int64(size);
+        r["length"] = length;
+        routes.append(r);
+    };
+    route("/at-limit.png", limit, "content-length");
+    route("/over.png", limit + 1, "content-length");
+    route("/over-no-length.png", limit + 1, "none");
+    ASSERT_TRUE(VendorService::script(routes));
+    struct Case {
+        const char *name;
+        int mode;
+        const char *path;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"avatar of exactly the limit", 0, "/at-limit.png", true},
+        {"avatar one byte over", 0, "/over.png", false},
+        {"avatar over, without a length", 0, "/over-no-length.png", false},
+        {"picture for the editor over it", 2, "/over.png", true},
+    };
+    const QByteArray old("the picture saved last week");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_signals.clear();
+        // The path the dialog saves to and hands on.
+        const QString file = c.mode == 0 ? m_install + "//big.png" : target("big.png");
+        write(file, old);
+        std::vector<MessageBoxScript::Step> steps;
+        if (!c.saved)
+            steps.push_back({kFailed, kAvatarFailed, QMessageBox::Yes});
+        MessageBoxScript script(steps);
+        DownLoadDialog *dialog = open(url(c.path), QStringLiteral("big.png"), c.mode);
+        ASSERT_TRUE(waitClosed(dialog));
+        EXPECT_EQ(script.remaining(), 0u);
+        if (c.saved) {
+            EXPECT_EQ(QFileInfo(file).size(), c.mode == 0 ? limit : limit + 1);
+            EXPECT_EQ(m_signals, QStringList{(c.mode == 0 ? "icon:" : "adjust:") + file});
+        } else {
+            EXPECT_EQ(contents(file), old);
+            EXPECT_TRUE(m_signals.isEmpty());
+        }
     }
 }
 

@@ -376,6 +376,54 @@ TEST(RequestObjects, AnAnswerWithinTheTimeLimitArrivesAndAStalledOneIsGivenUp)
     }
 }
 
+// A body limit takes a body of exactly its size, however it is sent, and
+// refuses one byte more: a declared length before the body comes, a body
+// without one when it passes the limit. Each request of one object counts
+// afresh, and no limit takes any size.
+TEST(RequestObjects, ABodyBeyondTheLimitEndsTheRequest)
+{
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/at-limit", "body_size": 1000},
+        {"path": "/at-limit-no-length", "body_size": 1000, "length": "none"},
+        {"path": "/over", "body_size": 1001},
+        {"path": "/over-no-length", "body_size": 1001, "length": "none"},
+        {"path": "/over-chunked", "body_size": 5000, "length": "chunked", "chunk_size": 300},
+        {"path": "/big", "body_size": 300000}
+    ])"));
+    const std::string declared = "req failed,network error: Maximum file size exceeded";
+    const std::string cutOff = "req failed,network error: Failed writing received data to disk/application";
+    struct Case {
+        const char *path;
+        curl_off_t limit;
+        bool ok;
+        std::string printed;
+        size_t body; // bytes collected when ok
+    };
+    const Case cases[] = {
+        {"/at-limit", 1000, true, "", 1000},
+        {"/at-limit-no-length", 1000, true, "", 1000},
+        {"/over", 1000, false, declared, 0},
+        {"/over-no-length", 1000, false, cutOff, 0},
+        {"/over-chunked", 1000, false, cutOff, 0},
+        {"/at-limit", 1000, true, "", 1000}, // after refusals, on the same object
+        {"/big", 0, true, "", 300000},
+    };
+    Easy_request http;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        http.setBodyLimit(c.limit);
+        Request req = get(c.path);
+        const Outcome out = perform(http, req);
+        EXPECT_EQ(out.ok, c.ok);
+        EXPECT_EQ(out.printed, c.printed);
+        if (c.ok) {
+            EXPECT_TRUE(text(http.m_response) == pattern(c.body)) << http.m_response.size() << " bytes";
+        } else {
+            EXPECT_LE(http.m_response.size(), 1000u);
+        }
+    }
+}
+
 TEST(RequestObjects, PoolDownloadReportsProgressThenCompletionOnTheGuiThread)
 {
     ASSERT_TRUE(VendorService::script(

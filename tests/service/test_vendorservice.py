@@ -117,17 +117,31 @@ class ScriptedReplies(ServiceCase):
         self.assertEqual(len(body), 600)
         self.assertEqual(body[250:253], bytes([250, 0, 1]))
 
-    def test_picture_is_a_png_of_the_asked_size_and_colour(self):
-        self.script({"path": "/pic.png", "picture": {"width": 3, "height": 2, "rgb": [10, 20, 30]}})
+    def fetch_picture(self, width, height, rgb):
+        self.script({"path": "/pic.png", "picture": {"width": width, "height": height, "rgb": rgb}})
         status, headers, body = self.request("GET", "/pic.png")
         self.assertEqual((status, headers["Content-Type"]), (200, "image/png"))
         self.assertEqual(body[:8], b"\x89PNG\r\n\x1a\n")
-        width, height = struct.unpack(">II", body[16:24])
-        self.assertEqual((width, height), (3, 2))
+        self.assertEqual(struct.unpack(">II", body[16:24]), (width, height))
         idat = body.index(b"IDAT")
         size = struct.unpack(">I", body[idat - 4:idat])[0]
-        pixels = zlib.decompress(body[idat + 4:idat + 4 + size])
-        self.assertEqual(pixels, (b"\x00" + bytes([10, 20, 30]) * 3) * 2)
+        return body, body[idat + 4:idat + 4 + size]
+
+    def test_picture_is_a_png_of_the_asked_size_and_colour(self):
+        cases = [(3, 2, [10, 20, 30]), (5, 7, [255, 128, 0]), (1, 1, [0, 0, 0]), (2000, 300, [1, 2, 3])]
+        for width, height, rgb in cases:
+            with self.subTest(size=(width, height)):
+                _, stream = self.fetch_picture(width, height, rgb)
+                # zlib checks the stream's checksum too.
+                pixels = zlib.decompress(stream)
+                self.assertEqual(pixels, (b"\x00" + bytes(rgb) * width) * height)
+
+    def test_a_huge_picture_takes_a_few_megabytes(self):
+        body, stream = self.fetch_picture(30000, 30000, [200, 40, 40])
+        self.assertLess(len(body), 5 * 1024 * 1024)
+        # Its first rows (all of it would take a while to inflate).
+        row = b"\x00" + bytes([200, 40, 40]) * 30000
+        self.assertEqual(zlib.decompressobj().decompress(stream, len(row) * 50), row * 50)
 
     def test_bad_routes_are_refused(self):
         cases = [

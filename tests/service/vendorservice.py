@@ -48,9 +48,28 @@ class ScriptError(ValueError):
     """A route or reply description that cannot be served."""
 
 
+# Largest side of a scripted picture. Pictures far beyond what a program
+# should decode (30000 x 30000) stay a few megabytes: see png_bytes.
+MAX_PICTURE_SIDE = 65535
+ADLER_BASE = 65521
+
+
+def adler32_combine(first, second, second_length):
+    """The Adler-32 of two byte strings one after the other, from theirs."""
+    sum1 = ((first & 0xFFFF) + (second & 0xFFFF) - 1) % ADLER_BASE
+    sum2 = ((first >> 16) + (second >> 16) + second_length * ((first & 0xFFFF) - 1)) % ADLER_BASE
+    return (sum2 << 16) | sum1
+
+
 def png_bytes(width, height, rgb):
-    """A small RGB PNG of one colour, built with zlib alone."""
-    if not (1 <= width <= 4096 and 1 <= height <= 4096):
+    """An RGB PNG of one colour, built with zlib alone.
+
+    Every row is the same, so only one is compressed: after a full flush the
+    compressor has forgotten all it saw, and each further row comes out as
+    the same bytes, which are repeated. The stream's checksum covers the whole
+    picture and is worked out from the row's. A 30000 x 30000 picture (2.7 GB
+    of pixels) takes a few megabytes and is made at once."""
+    if not (1 <= width <= MAX_PICTURE_SIDE and 1 <= height <= MAX_PICTURE_SIDE):
         raise ScriptError("picture size out of range: %dx%d" % (width, height))
     if len(rgb) != 3 or any(not 0 <= c <= 255 for c in rgb):
         raise ScriptError("picture colour must be three values 0..255")
@@ -60,10 +79,20 @@ def png_bytes(width, height, rgb):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     row = b"\x00" + bytes(rgb) * width
-    raw = row * height
+    compressor = zlib.compressobj(9)
+    first = compressor.compress(row) + compressor.flush(zlib.Z_FULL_FLUSH)  # with the zlib header
+    again = compressor.compress(row) + compressor.flush(zlib.Z_FULL_FLUSH)
+    if compressor.compress(row) + compressor.flush(zlib.Z_FULL_FLUSH) != again:
+        raise RuntimeError("zlib does not repeat a row's bytes after a full flush")
+    last_block = compressor.flush(zlib.Z_FINISH)[:-4]  # without the checksum of three rows
+    row_adler = zlib.adler32(row)
+    adler = row_adler
+    for _ in range(height - 1):
+        adler = adler32_combine(adler, row_adler, len(row))
+    stream = first + again * (height - 1) + last_block + struct.pack(">I", adler)
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", stream) + chunk(b"IEND", b""))
 
 
 def pattern_bytes(size):

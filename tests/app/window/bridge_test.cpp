@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -255,6 +256,93 @@ TEST_F(Bridge, UserReportsSwitchBetweenLoginButtonAndAccountArea)
         }
     }
     EXPECT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 15000));
+}
+
+// The avatar a page names is refused from its picture's header when it has
+// more than 16 megapixels, and from its download beyond 20 MiB, with the
+// avatar's failure message: the window goes on without decoding it (a
+// 30000 x 30000 PNG is 3.3 MB but would take gigabytes and half a minute).
+// One of exactly 16 megapixels is shown; a refused one takes an older
+// picture away.
+TEST_F(Bridge, AnAvatarTooLargeToDecodeIsRefused)
+{
+    RavqtProbe &m = *probe;
+    const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/pictures/16mp.png", "picture": {"width": 4000, "height": 4000}},
+        {"path": "/pictures/30000.png", "picture": {"width": 30000, "height": 30000}},
+        {"path": "/pictures/one-row-over.png", "picture": {"width": 4000, "height": 4001}},
+        {"path": "/pictures/over-20mib.png", "body_size": 20971521}
+    ])"));
+    const struct {
+        const char *path;
+        bool shown;
+    } cases[] = {
+        {"/pictures/16mp.png", true},
+        {"/pictures/one-row-over.png", false},
+        {"/pictures/30000.png", false},
+        {"/pictures/over-20mib.png", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<MessageBoxScript::Step> steps;
+        if (!c.shown)
+            steps.push_back({QStringLiteral("下载失败"), QStringLiteral("下载用户头像失败！"), QMessageBox::Yes});
+        MessageBoxScript failure(steps);
+        ASSERT_TRUE(VendorService::clearLog());
+        callFromPage(home(), "recieveJsMessageUser",
+                     {QString::fromStdString(VendorService::url(c.path)), "光影旅人", "1280", "100001"});
+        if (c.shown) {
+            ASSERT_TRUE(waitUntil([&] { return !m.avatarLabel->pixmap(Qt::ReturnByValue).isNull(); }, 30000));
+            EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).size(), QSize(34, 34));
+            EXPECT_EQ(face->pixmap(Qt::ReturnByValue).size(), QSize(50, 50));
+        } else {
+            // A stop at the first row that is not refused: without the
+            // refusal the next ones would take gigabytes.
+            ASSERT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 30000));
+            EXPECT_TRUE(m.avatarLabel->pixmap(Qt::ReturnByValue).isNull());
+            EXPECT_TRUE(face->pixmap(Qt::ReturnByValue).isNull());
+        }
+        EXPECT_EQ(VendorService::requests(c.path).size(), 1u);
+        EXPECT_EQ(m.userNameLabel->text(), QStringLiteral("光影旅人"));
+    }
+}
+
+// A name longer than its label is cut with "…" where the label ends, never
+// in the middle of a character, and shown whole in the label's tool tip; a
+// name that looks like markup is shown as typed.
+TEST_F(Bridge, ALongUserNameIsCutWhereItsLabelEnds)
+{
+    RavqtProbe &m = *probe;
+    const QString avatar = QString::fromStdString(VendorService::url("/pictures/avatar.png"));
+    const QChar ellipsis(0x2026);
+    const struct {
+        const char *name;
+        bool cut;
+    } cases[] = {
+        {"光影旅人", false},
+        {"光影旅人和他的相机与三脚架", true},
+        {"averyveryverylongaccountname", true},
+        {"<b>", false}, // as markup it would show nothing
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        callFromPage(home(), "recieveJsMessageUser", {avatar, name, "1280", "100001"});
+        const auto tip = [&] { return QTextDocumentFragment::fromHtml(m.userNameLabel->toolTip()).toPlainText(); };
+        ASSERT_TRUE(waitUntil([&] { return tip() == name; }, 15000));
+        const QString shown = m.userNameLabel->text();
+        EXPECT_EQ(m.userNameLabel->textFormat(), Qt::PlainText);
+        EXPECT_LE(m.userNameLabel->fontMetrics().horizontalAdvance(shown), m.userNameLabel->width());
+        if (c.cut) {
+            ASSERT_TRUE(shown.endsWith(ellipsis)) << shown.toStdString();
+            EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_GT(shown.size(), 1) << "the label has room for more than the ellipsis";
+        } else {
+            EXPECT_EQ(shown, name);
+        }
+    }
 }
 
 // The page's own logout reloads both pages.

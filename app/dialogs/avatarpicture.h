@@ -1,0 +1,28 @@
+// The user's avatar as the title bar and the account popup show it, read
+// from the file its download saved.
+//
+// The picture comes from an address a web page names, so it is read within a
+// bound: its size is taken from its header first, and a picture of more than
+// avatarPixelLimit pixels, or one whose header tells no size, is refused
+// without being decoded (a PNG of a few megabytes can hold 30000 x 30000
+// pixels, gigabytes once decoded). A picture within the bound is decoded
+// once, scaled to fit the box it is shown in. The format comes from the
+// content: the saved file is named ".jpg" whatever it holds.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// 16 megapixels.
+constexpr qint64 avatarPixelLimit = 16'000'000;
+
+struct AvatarPicture {
+    QImage image;         // null unless the picture was read
+    bool refused = false; // too large, or no size in its header: not decoded
+};
+
+// Reads the picture at `path`, scaled to fit `box` keeping its shape (larger
+// or smaller). A file that is no readable picture gives a null image and is
+// not refused. Needs no widget; any thread.
+AvatarPicture readAvatarPicture(const QString &path, const QSize &box);
