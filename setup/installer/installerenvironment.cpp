@@ -32,6 +32,10 @@ InstallerEnvironment::payloadExtractor(const char *data, qint64 size)
         platform::ArchiveExtractor::Options options;
         options.cancel = &stop;
         options.sync = true;
+        // The payload's names are the installation's own: whatever stands
+        // at one of them goes, so installing again repairs a broken
+        // installation (a folder where the main program goes, say).
+        options.replaceOtherKinds = true;
         platform::ArchiveExtractor extractor(options);
         if (extractor.extractData(data, size, folder))
             return true;

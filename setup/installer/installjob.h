@@ -52,7 +52,9 @@ public:
 struct InstallJobEnvironment
 {
     // Unpacks the payload into `folder`, creating it when missing, checking
-    // `stop` as it goes. False, with the reason in `error`, when it could not.
+    // `stop` as it goes, and replacing whatever stands at the payload's own
+    // names, so that installing again repairs a broken installation. False,
+    // with the reason in `error`, when it could not.
     std::function<bool(const QString &folder, const std::atomic<bool> &stop, QString *error)> extractPayload;
     // The installer's own file; its name may carry the channel.
     QString installerFile;

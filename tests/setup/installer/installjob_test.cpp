@@ -333,6 +333,63 @@ TEST_F(InstallJobTest, AFolderThatExistedStaysWhenTheUnpackingFails)
     EXPECT_EQ(readFile(host.folder + QStringLiteral("/Cache/picture.jpg")), QByteArray("jpg"));
 }
 
+// Installing again repairs an installation whose names no longer hold what
+// the payload puts there; links there are replaced, never followed, and the
+// user's things (in the folder or reached through a link) stay.
+TEST_F(InstallJobTest, InstallingAgainRepairsABrokenInstallation)
+{
+    const QString home = QDir::homePath();
+    const QString dir = host.folder;
+    const struct
+    {
+        const char *name;
+        std::function<void()> breakIt;
+    } rows[] = {
+        {"a folder where the main program goes",
+         [&] { writeFile(dir + QStringLiteral("/ZEFA/0/1.CUBE"), "a package's folder"); }},
+        {"a file where a folder goes", [&] { writeFile(dir + QStringLiteral("/docs"), "a file"); }},
+        {"links where files and folders go",
+         [&] {
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/Documents"), dir + QStringLiteral("/docs")));
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/bin/tool"), dir + QStringLiteral("/update")));
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/Pictures"), dir + QStringLiteral("/ZEFA")));
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/missing"), dir + QStringLiteral("/Uninstall")));
+         }},
+    };
+    const QString outsideFiles[] = {QStringLiteral("/Documents/readme.txt"), QStringLiteral("/bin/tool"),
+                                    QStringLiteral("/Pictures/a.jpg")};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QDir(dir).removeRecursively());
+        for (const QString &file : outsideFiles)
+            writeFile(home + file, "the user's");
+        writeFile(dir + QStringLiteral("/Cache/picture.jpg"), "jpg");
+        row.breakIt();
+        RecordingHost again;
+        again.folder = dir;
+        InstallJob job(again, environment);
+        EXPECT_TRUE(job.run());
+        EXPECT_TRUE(again.tips.isEmpty()) << again.tips.join('\n').toStdString();
+        for (const auto &e : productTree()) {
+            SCOPED_TRACE(e.name.toStdString());
+            const QFileInfo installed(dir + QLatin1Char('/') + e.name);
+            EXPECT_FALSE(installed.isSymLink());
+            if (S_ISDIR(e.mode)) {
+                EXPECT_TRUE(installed.isDir());
+            } else {
+                EXPECT_TRUE(installed.isFile());
+                EXPECT_EQ(readFile(installed.filePath()), e.data);
+            }
+        }
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/ZEFA")).isExecutable());
+        EXPECT_EQ(readFile(dir + QStringLiteral("/Cache/picture.jpg")), QByteArray("jpg"));
+        for (const QString &file : outsideFiles)
+            EXPECT_EQ(readFile(home + file), QByteArray("the user's")) << file.toStdString();
+        EXPECT_EQ(QDir(home + QStringLiteral("/Pictures")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("a.jpg")});
+    }
+}
+
 TEST_F(InstallJobTest, EntriesThatWouldLandOutsideTheFolderAreRefused)
 {
     const QString outside = QDir::homePath() + QStringLiteral("/.local/opt/escaped.txt");
