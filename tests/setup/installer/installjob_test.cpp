@@ -111,6 +111,14 @@ public:
     QStringList events;
     QStringList tips;
 
+    // Notes what the job did besides asking the wizard.
+    void record(const QString &event)
+    {
+        events << event;
+        if (event == stopAt && stop)
+            stop();
+    }
+
     QString installFolder() override
     {
         record(QStringLiteral("folder"));
@@ -131,14 +139,6 @@ public:
     void markFinished(bool installed) override
     {
         record(installed ? QStringLiteral("finished, installed") : QStringLiteral("finished, failed"));
-    }
-
-private:
-    void record(const QString &event)
-    {
-        events << event;
-        if (event == stopAt && stop)
-            stop();
     }
 };
 
@@ -490,19 +490,22 @@ TEST_F(InstallJobTest, AShortcutThatCannotBeWrittenGetsItsTipAndTheJobGoesOn)
     EXPECT_FALSE(QFileInfo::exists(productshortcuts::desktopFolder())) << "the job makes no desktop";
 }
 
-// A stop (the wizard closing) while the job waits for the wizard ends the job
-// before its next step, quietly: no tip, no finish, nothing started.
+// A stop (the wizard closing) while the job waits for the wizard, or just as
+// its unpacking has finished, ends the job before its next step, quietly: no
+// tip, no finish, nothing started.
 TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
 {
     const struct
     {
         const char *stopAt;
         QStringList events;
-        bool installed; // the files, the store values and the menu entries were written
+        bool unpacked; // the files were written
+        bool recorded; // the store values and the menu entries were written
     } rows[] = {
-        {"folder", {"folder"}, false},
-        {"ask desktop", {"folder", "ask desktop"}, true},
-        {"text 安装完成", {"folder", "ask desktop", "text 安装完成"}, true},
+        {"folder", {"folder"}, false, false},
+        {"unpacked", {"folder", "unpacked"}, true, false},
+        {"ask desktop", {"folder", "unpacked", "ask desktop"}, true, true},
+        {"text 安装完成", {"folder", "unpacked", "ask desktop", "text 安装完成"}, true, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stopAt);
@@ -511,14 +514,21 @@ TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
         QFile::remove(productshortcuts::menuEntry());
         RecordingHost stopping;
         stopping.folder = host.folder;
-        InstallJob job(stopping, environment);
+        InstallJobEnvironment noting = environment;
+        noting.extractPayload = [&](const QString &folder, const std::atomic<bool> &stop, QString *error) {
+            const bool unpacked = environment.extractPayload(folder, stop, error);
+            if (unpacked)
+                stopping.record(QStringLiteral("unpacked"));
+            return unpacked;
+        };
+        InstallJob job(stopping, noting);
         stopping.stopAt = QString::fromUtf8(row.stopAt);
         stopping.stop = [&] { job.requestStop(); };
         EXPECT_FALSE(job.run());
         EXPECT_EQ(stopping.events, row.events);
-        EXPECT_EQ(QFileInfo::exists(host.folder), row.installed);
-        EXPECT_EQ(platform::RegistryStore().keyExists(kUninstallKey), row.installed);
-        EXPECT_EQ(QFileInfo::exists(productshortcuts::menuEntry()), row.installed);
+        EXPECT_EQ(QFileInfo::exists(host.folder + QStringLiteral("/ZEFA")), row.unpacked);
+        EXPECT_EQ(platform::RegistryStore().keyExists(kUninstallKey), row.recorded);
+        EXPECT_EQ(QFileInfo::exists(productshortcuts::menuEntry()), row.recorded);
     }
 }
 
