@@ -315,7 +315,7 @@ TEST_F(InstallJobTest, AFailedUnpackingWritesNothingElse)
             installed = job.run();
         }
         EXPECT_FALSE(installed);
-        const QStringList expected{"folder", "tip " + kUnpackTip, "text 安装失败", "finished, failed"};
+        const QStringList expected{"folder", "text 安装失败", "finished, failed", "tip " + kUnpackTip};
         EXPECT_EQ(failing.events, expected);
         EXPECT_FALSE(platform::RegistryStore().keyExists(kUninstallKey)) << "no store value at all";
         EXPECT_EQ(VendorService::requests("/api/rav/init").size(), 0u);
