@@ -23,9 +23,10 @@ struct InstallerEnvironment
     QString defaultFolder;
     InstallJobEnvironment job;
 
-    // The system's: /proc, statvfs, ~/.local/opt/ZEFA, the running program's
-    // own file and detached starts; everything but the payload, which the
-    // caller gives with job.extractPayload.
+    // The system's: /proc, statvfs, ~/.local/opt/ZEFA, the name the program
+    // was started by (the last part of argv[0]; its own file when that is
+    // empty) and detached starts; everything but the payload, which the
+    // caller gives with job.extractPayload. Needs the QCoreApplication.
     static InstallerEnvironment system();
 
     // Unpacks a payload held in memory (`data` must outlive every call; null

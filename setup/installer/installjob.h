@@ -58,7 +58,8 @@ struct InstallJobEnvironment
     // names, so that installing again repairs a broken installation. False,
     // with the reason in `error`, when it could not.
     std::function<bool(const QString &folder, const std::atomic<bool> &stop, QString *error)> extractPayload;
-    // The installer's own file; its name may carry the channel.
+    // The name the installer was started by (a path or a file name); its
+    // last part may carry the channel.
     QString installerFile;
     // Starts a program on its own, without waiting for it.
     std::function<bool(const QString &program)> startProgram;

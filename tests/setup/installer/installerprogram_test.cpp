@@ -1,11 +1,13 @@
 // The program `Installation`: the payload it carries, and what a second start
 // does.
+#include "setup/installer/installerchannel.h"
 #include "setup/installer/installerenvironment.h"
 
 #include "platform/singleinstance.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -111,6 +113,35 @@ TEST(InstallationProgram, ThePayloadCarriesTheProductsOwnFilesReadyToRun)
             if (name.startsWith(".debug_") || name.startsWith(".zdebug_"))
                 debugging << name;
         EXPECT_TRUE(debugging.isEmpty()) << debugging.join(' ').toStdString();
+    }
+}
+
+// The channel comes from the name the installer was started by, so a link
+// named as a download site names the installer carries it too; the file the
+// name resolves to (this test's own) does not count.
+TEST(InstallationProgram, TheChannelComesFromTheNameTheInstallerWasStartedBy)
+{
+    const struct
+    {
+        const char *argv0;
+        std::optional<const char *> channel;
+    } rows[] = {
+        {"/home/u/Downloads/Setup_web", "web"},
+        {"./Setup_abc (1)", "abc"},
+        {"Setup_web", "web"},
+        {"/home/u/Installation", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.argv0);
+        QByteArray name(row.argv0);
+        char *argv[] = {name.data(), nullptr};
+        int argc = 1;
+        const QCoreApplication app(argc, argv);
+        const auto channel = channelFromInstallerName(InstallerEnvironment::system().job.installerFile);
+        ASSERT_EQ(channel.has_value(), row.channel.has_value());
+        if (channel) {
+            EXPECT_EQ(*channel, QString::fromUtf8(*row.channel));
+        }
     }
 }
 
