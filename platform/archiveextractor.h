@@ -20,7 +20,8 @@
 // Where entries land
 //   Every entry lands under the destination folder (made, with its parents,
 //   when missing) under its name from the archive, "/" and "\" both
-//   separating. Existing files of the same name are replaced; other files in
+//   separating. Existing files of the same name are replaced (and, with
+//   Options::replaceOtherKinds, whatever else stands there); other files in
 //   the destination are left alone. Refused, failing the whole extraction
 //   (Error::Refused) with the entry's name: an absolute name, a drive prefix,
 //   any ".." part; a path that passes through a symbolic link (one made by an
@@ -84,6 +85,14 @@ public:
         // Sync every file and every folder written to the disk before
         // reporting success. Off for throw-away files in a temporary folder.
         bool sync = true;
+        // What stands in the destination where an entry goes and is of
+        // another kind is taken away first: a folder (with everything in
+        // it) where a file or link goes, a file or link where a folder goes.
+        // Links are removed as links, never followed. Off, such an entry
+        // fails the extraction (WriteFailed; Refused for a link that a path
+        // would pass through). For a destination whose names belong to the
+        // archive, such as an installation the archive repairs.
+        bool replaceOtherKinds = false;
     };
 
     enum class Error {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,42 @@ void callWriteProbe(DestinationFolder::Write write)
         writeProbe()(write);
 }
 
+// Removes `name` in the folder `parent` with everything in it, links as
+// links: every folder is opened without following a link. False with errno
+// set when something could not be removed.
+bool removeTree(int parent, const char *name)
+{
+    const int fd = ::openat(parent, name, kDirectoryFlags);
+    if (fd < 0) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+        return errno == ENOENT;
+    }
+    DIR *folder = ::fdopendir(fd);
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    int firstError = 0;
+    for (const QByteArray &inner : qAsConst(names)) {
+        if (!removeTree(::dirfd(folder), inner.constData()) && !firstError)
+            firstError = errno;
+    }
+    ::closedir(folder);
+    if (firstError) {
+        errno = firstError;
+        return false;
+    }
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
 } // namespace
 
 DestinationFolder::PendingFile::PendingFile(DestinationFolder *folder, UniqueFd parent, QByteArray relativeParent,
@@ -113,14 +150,15 @@ void DestinationFolder::PendingFile::commit(qint64 size, mode_t mode, const time
         m_folder->fail(errno, QStringLiteral("sync"), relative);
     if (::close(m_file.release()) != 0)
         m_folder->fail(errno, QStringLiteral("write"), relative);
-    if (::renameat(m_parent.get(), m_temporaryName.constData(), m_parent.get(), m_name.constData()) != 0)
+    if (!m_folder->putIntoPlace(m_parent, m_temporaryName, m_name))
         m_folder->fail(errno, QStringLiteral("put into place"), relative);
     m_committed = true;
     m_folder->m_changedFolders.insert(m_relativeParent);
 }
 
-DestinationFolder::DestinationFolder(const QString &path, bool sync)
-    : m_path(QDir::cleanPath(QDir::current().absoluteFilePath(path))), m_sync(sync)
+DestinationFolder::DestinationFolder(const QString &path, bool sync, bool replaceOtherKinds)
+    : m_path(QDir::cleanPath(QDir::current().absoluteFilePath(path))), m_sync(sync),
+      m_replaceOtherKinds(replaceOtherKinds)
 {
     // Made part by part for the system's reason when a part cannot be made
     // (a regular file where a folder should be, a read-only file system).
@@ -239,15 +277,24 @@ UniqueFd DestinationFolder::walk(const QList<QByteArray> &parts, int count, bool
         const QByteArray parentRelative = relative;
         relative = joined(relative, part);
         int fd = ::openat(current.get(), part.constData(), kDirectoryFlags);
-        if (fd < 0 && errno == ENOENT && create) {
+        int error = fd < 0 ? errno : 0;
+        if (create && m_replaceOtherKinds && (error == ENOTDIR || error == ELOOP)) {
+            // A file or a link where a folder goes. Another thread of the
+            // same extraction may have replaced it already (EISDIR, ENOENT).
+            if (::unlinkat(current.get(), part.constData(), 0) != 0 && errno != ENOENT && errno != EISDIR)
+                fail(errno, QStringLiteral("remove"), relative);
+            m_changedFolders.insert(parentRelative);
+            error = ENOENT;
+        }
+        if (error == ENOENT && create) {
             const mode_t mode = i == count - 1 ? lastMode : 0755;
             if (::mkdirat(current.get(), part.constData(), (mode & 0777) | 0700) != 0 && errno != EEXIST)
                 fail(errno, QStringLiteral("make the folder"), relative);
             m_changedFolders.insert(parentRelative);
             fd = ::openat(current.get(), part.constData(), kDirectoryFlags);
+            error = fd < 0 ? errno : 0;
         }
         if (fd < 0) {
-            const int error = errno;
             struct stat st {};
             if (::fstatat(current.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
                 throw Failure{Kind::Refused, QStringLiteral("the path passes through the link \"%1/%2\"")
@@ -268,10 +315,20 @@ QByteArray DestinationFolder::nextTemporaryName()
            + ".part";
 }
 
+bool DestinationFolder::putIntoPlace(const UniqueFd &parent, const QByteArray &temporaryName, const QByteArray &name)
+{
+    if (::renameat(parent.get(), temporaryName.constData(), parent.get(), name.constData()) == 0)
+        return true;
+    // A file or link is never renamed over a folder: the folder goes first.
+    if (errno != EISDIR || !m_replaceOtherKinds || !removeTree(parent.get(), name.constData()))
+        return false;
+    return ::renameat(parent.get(), temporaryName.constData(), parent.get(), name.constData()) == 0;
+}
+
 void DestinationFolder::placeLink(const UniqueFd &parent, const QByteArray &relative, const QByteArray &temporaryName,
                                   const QByteArray &name)
 {
-    if (::renameat(parent.get(), temporaryName.constData(), parent.get(), name.constData()) != 0) {
+    if (!putIntoPlace(parent, temporaryName, name)) {
         const int error = errno;
         ::unlinkat(parent.get(), temporaryName.constData(), 0);
         fail(error, QStringLiteral("put into place"), joined(relative, name));

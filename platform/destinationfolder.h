@@ -63,20 +63,26 @@ public:
 
     // Opens `path`, making it and its parents when missing (the path itself
     // may pass through links: the caller chose it). `sync`: files and
-    // folders are synced before they count as written.
-    DestinationFolder(const QString &path, bool sync);
+    // folders are synced before they count as written. `replaceOtherKinds`:
+    // what stands inside where a file, link or folder goes and is of another
+    // kind is removed first (see the methods below); otherwise it fails.
+    DestinationFolder(const QString &path, bool sync, bool replaceOtherKinds = false);
 
     QString path() const { return m_path; }
 
     // Makes the folder `parts` (and its parents) when missing; a new folder
-    // gets `mode` plus the owner's rights, less the umask.
+    // gets `mode` plus the owner's rights, less the umask. When replacing,
+    // a file or link standing at any of these names is removed (a link as a
+    // link) and a folder made in its place.
     void makeFolder(const QList<QByteArray> &parts, mode_t mode);
 
-    // Starts the file `parts`; its parents are made when missing.
+    // Starts the file `parts`; its parents are made when missing. When
+    // replacing, a folder standing at its name is removed with everything
+    // in it as the file is put into place.
     PendingFile createFile(const QList<QByteArray> &parts);
 
     // Makes `parts` a symbolic link to `target` (checked by the caller),
-    // replacing a file or link of that name.
+    // replacing a file or link of that name (and, when replacing, a folder).
     void makeSymlink(const QList<QByteArray> &parts, const QByteArray &target);
 
     // Makes `parts` a hard link to the existing plain file `targetParts`;
@@ -104,11 +110,15 @@ private:
     QByteArray nextTemporaryName();
     void placeLink(const UniqueFd &parent, const QByteArray &relative, const QByteArray &temporaryName,
                    const QByteArray &name);
+    // Renames `temporaryName` over `name` in `parent`; when replacing, a
+    // folder standing at `name` is removed first. False with errno set.
+    bool putIntoPlace(const UniqueFd &parent, const QByteArray &temporaryName, const QByteArray &name);
     [[noreturn]] void fail(int error, const QString &what, const QByteArray &relative) const;
     [[noreturn]] static void failWith(int error, const QString &message);
 
     QString m_path;
     bool m_sync;
+    bool m_replaceOtherKinds;
     UniqueFd m_root;
     QSet<QByteArray> m_changedFolders;
 };

@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -48,6 +49,8 @@ constexpr int kMaxFolderChars = 150;
 constexpr int kVersionBufferChars = 130;
 
 const char *const kExitQuestion = "确定要退出Morvik安装程序？";
+// The finish page's ground after a failed install: no start artwork.
+const char *const kFailedPageImage = "file='background_failed.png' source='0,0,680,500' dest='0,0,680,500'";
 
 struct BoxCall
 {
@@ -127,6 +130,7 @@ void CInstallationFrameWnd::InitWindow()
     m_progressBar = find<CProgressUI>(*this, "progress_bar");
     m_progressText = find<CTextUI>(*this, "progress_text");
     m_over = find<CButtonUI>(*this, "over");
+    m_finishPage = find<CControlUI>(*this, "page_starting_lauch");
     m_progressBar->SetValue(0);
     m_over->SetText(QStringLiteral("安装中..."));
 
@@ -243,6 +247,8 @@ void CInstallationFrameWnd::chooseFolder()
 LRESULT CInstallationFrameWnd::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM, bool &bHandled)
 {
     if (uMsg == WM_TIMER && wParam == IDT_INSTALL_PROGRESS) {
+        if (m_installFailed)
+            return 0; // a tick queued before the failure: the progress stays where it failed
         m_progress += 10;
         if (m_progress > 100) {
             m_tabPage->SelectItem(3);
@@ -361,17 +367,36 @@ LRESULT CInstallationFrameWnd::handleJobMessage(UINT uMsg, WPARAM wParam, LPARAM
         m_installFinished = 1;
         if (wParam)
             m_over->SetBkColor(0xFF33CC00u);
+        else
+            showFailure();
         return 0;
     case UM_JOB_ENDED:
         if (m_installThread.joinable())
             m_installThread.join();
         m_installRunning = false;
+        // A failed install shows its finish page once its tip is dismissed.
+        if (m_installFailed && !m_stopping)
+            m_tabPage->SelectItem(3);
         if (m_stopLoop)
             m_stopLoop->quit();
         return 0;
     default:
         return 0;
     }
+}
+
+void CInstallationFrameWnd::showFailure()
+{
+    m_installFailed = true;
+    KillTimer(IDT_INSTALL_PROGRESS);
+    // The finish page neither shows the start artwork nor offers to start a
+    // program that is not there.
+    m_checkboxStarting->SetVisible(false);
+    QString error;
+    if (!m_finishPage->SetAttribute(QStringLiteral("bkimage"), QString::fromLatin1(kFailedPageImage), &error))
+        std::fprintf(stderr, "Installation: %s\n", qPrintable(error));
+    if (QWidget *page = m_finishPage->GetWidget())
+        page->update();
 }
 
 QString CInstallationFrameWnd::installFolder()

@@ -12,8 +12,10 @@
 // "立即安装" checks the folder (not empty, at least 18 MiB free), shows the
 // progress page and starts the install job on a thread of its own; the
 // progress page follows a 1 s timer alone (10 % a tick) and gives way to the
-// finish page on the 11th tick. The finish button closes the wizard once
-// the job has finished. Closing the wizard while the job runs stops the job
+// finish page on the 11th tick. A failed install stops the progress where it
+// was, shows its tip, then the finish page without the start option or the
+// start artwork. The finish button closes the wizard once the job has
+// finished. Closing the wizard while the job runs stops the job
 // at its next step and waits for it.
 //
 // Every message goes through ShowMessageBox, the installer's own box. The
@@ -31,6 +33,7 @@
 #include <thread>
 
 class CButtonUI;
+class CControlUI;
 class CEditUI;
 class COptionUI;
 class CProgressUI;
@@ -92,6 +95,9 @@ private:
 
     LRESULT handleJobMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void chooseFolder();
+    // The job failed: the progress stops and the finish page offers no
+    // start. GUI thread.
+    void showFailure();
     // Stops a running job and waits for its thread, serving its calls
     // meanwhile. GUI thread.
     void stopInstall();
@@ -113,9 +119,11 @@ private:
     CProgressUI *m_progressBar = nullptr;
     CTextUI *m_progressText = nullptr;
     CButtonUI *m_over = nullptr;
+    CControlUI *m_finishPage = nullptr;
 
     int m_progress = 0;
     int m_installFinished = 0;
+    bool m_installFailed = false; // GUI thread
 
     std::unique_ptr<InstallJob> m_job;
     std::thread m_installThread;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 InstallerEnvironment InstallerEnvironment::system()
@@ -16,7 +17,12 @@ InstallerEnvironment InstallerEnvironment::system()
     };
     environment.freeSpace = platform::freeSpaceAt;
     environment.defaultFolder = QDir::homePath() + QStringLiteral("/.local/opt/ZEFA");
-    environment.job.installerFile = QCoreApplication::applicationFilePath();
+    // The name the installer was started by: where links exist, a link
+    // named "Setup_abc" to it carries the channel as a copy of that name
+    // would, and the resolved program file would lose it.
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString startedAs = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    environment.job.installerFile = startedAs.isEmpty() ? QCoreApplication::applicationFilePath() : startedAs;
     environment.job.startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
     return environment;
 }
@@ -32,6 +38,10 @@ InstallerEnvironment::payloadExtractor(const char *data, qint64 size)
         platform::ArchiveExtractor::Options options;
         options.cancel = &stop;
         options.sync = true;
+        // The payload's names are the installation's own: whatever stands
+        // at one of them goes, so installing again repairs a broken
+        // installation (a folder where the main program goes, say).
+        options.replaceOtherKinds = true;
         platform::ArchiveExtractor extractor(options);
         if (extractor.extractData(data, size, folder))
             return true;

@@ -23,15 +23,19 @@ struct InstallerEnvironment
     QString defaultFolder;
     InstallJobEnvironment job;
 
-    // The system's: /proc, statvfs, ~/.local/opt/ZEFA, the running program's
-    // own file and detached starts; everything but the payload, which the
-    // caller gives with job.extractPayload.
+    // The system's: /proc, statvfs, ~/.local/opt/ZEFA, the name the program
+    // was started by (the last part of argv[0]; its own file when that is
+    // empty) and detached starts; everything but the payload, which the
+    // caller gives with job.extractPayload. Needs the QCoreApplication.
     static InstallerEnvironment system();
 
     // Unpacks a payload held in memory (`data` must outlive every call; null
     // or empty: there is none, which fails) with the archive layer's secure
     // extraction, every file synced before it reports success, stopping when
-    // the job's stop flag is set.
+    // the job's stop flag is set. What stands in the folder at one of the
+    // payload's names and is of another kind (a folder where a file goes, a
+    // file or link where a folder goes) is replaced; links are removed as
+    // links, never followed.
     static std::function<bool(const QString &, const std::atomic<bool> &, QString *)>
     payloadExtractor(const char *data, qint64 size);
 };

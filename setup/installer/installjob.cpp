@@ -111,9 +111,11 @@ bool InstallJob::unpack(const QString &dir)
     if (stopped())
         return false;
     diagnostic(QStringLiteral("cannot unpack into \"%1\": %2").arg(dir, error));
-    m_host.showTip(QString::fromUtf8(kUnpackFailedTip));
+    // The wizard hears of the failure first, so that its progress stops
+    // where the install failed while the tip is shown.
     m_host.setFinishText(QStringLiteral("安装失败"));
     m_host.markFinished(false);
+    m_host.showTip(QString::fromUtf8(kUnpackFailedTip));
     return false;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The install job: what the installer does once the user has confirmed the
 // folder. In order:
-//  1. unpack the payload into the install folder (on failure: a tip, the
-//     finish button reads "安装失败" and closes the wizard, nothing else
-//     happens, and a folder the job made is removed again);
+//  1. unpack the payload into the install folder (on failure: the finish
+//     button reads "安装失败" and closes the wizard, then a tip; nothing
+//     else happens, and a folder the job made is removed again);
 //  2. record the distribution channel (only when none is recorded yet) and
 //     the Uninstall entry: DisplayIcon, InstallLocation, UninstallString,
 //     Publisher, DisplayVersion, DisplayName, URLInfoAbout;
@@ -43,7 +43,9 @@ public:
     // The finish button's text.
     virtual void setFinishText(const QString &text) = 0;
     // From now on the finish button closes the wizard; `installed` tells
-    // whether the product was installed (the button turns green).
+    // whether the product was installed (the button turns green) or the
+    // install failed (the progress stops, and nothing offers to start the
+    // program).
     virtual void markFinished(bool installed) = 0;
 };
 
@@ -52,9 +54,12 @@ public:
 struct InstallJobEnvironment
 {
     // Unpacks the payload into `folder`, creating it when missing, checking
-    // `stop` as it goes. False, with the reason in `error`, when it could not.
+    // `stop` as it goes, and replacing whatever stands at the payload's own
+    // names, so that installing again repairs a broken installation. False,
+    // with the reason in `error`, when it could not.
     std::function<bool(const QString &folder, const std::atomic<bool> &stop, QString *error)> extractPayload;
-    // The installer's own file; its name may carry the channel.
+    // The name the installer was started by (a path or a file name); its
+    // last part may carry the channel.
     QString installerFile;
     // Starts a program on its own, without waiting for it.
     std::function<bool(const QString &program)> startProgram;

@@ -6,10 +6,15 @@
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
+#include "platform/paths.h"
 #include "platform/registrystore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <utility>
 
 namespace {
 
@@ -36,11 +41,35 @@ bool isWithin(const QString &inner, const QString &outer)
     return i == o || i.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
 }
 
+// `folder` is the home folder or holds it, as the file system resolves both.
+bool holdsHome(const QString &folder)
+{
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    return !home.isEmpty() && isWithin(home, folder);
+}
+
+// The product's own data of this user: its application-data folder (the web
+// profile with its cookies) and its cache folder, both named after the main
+// program, as the web engine names them.
+QStringList productDataFolders()
+{
+    QStringList folders;
+    if (const QString data = platform::appDataDir(); !data.isEmpty())
+        folders << data;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        folders << cache + QLatin1Char('/') + kMainProgramName;
+    return folders;
+}
+
 } // namespace
 
-Uninstaller::Uninstaller(const QString &installFolder)
-    : m_folder(QDir::cleanPath(QFileInfo(installFolder).absoluteFilePath()))
+Uninstaller::Uninstaller(const QString &installFolder, RemoveFolder removeFolder)
+    : m_folder(QDir::cleanPath(QFileInfo(installFolder).absoluteFilePath())), m_removeFolder(std::move(removeFolder))
 {
+    // Qt removes the links inside a folder as links.
+    if (!m_removeFolder)
+        m_removeFolder = [](const QString &folder) { return QDir(folder).removeRecursively(); };
 }
 
 bool Uninstaller::isRemovableFolder() const
@@ -48,10 +77,9 @@ bool Uninstaller::isRemovableFolder() const
     if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
         return false;
     const QString folder = QFileInfo(m_folder).canonicalFilePath();
-    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
     // Never the root, the home folder or a folder that holds it; and only a
     // folder the installer made: named "ZEFA", holding the uninstaller.
-    if (folder == QLatin1String("/") || (!home.isEmpty() && isWithin(home, folder)))
+    if (folder == QLatin1String("/") || holdsHome(folder))
         return false;
     return QFileInfo(folder).fileName() == QLatin1String("ZEFA")
         && QFileInfo(folder + QLatin1Char('/') + kUninstallerFile).isFile();
@@ -111,8 +139,10 @@ bool Uninstaller::run(QStringList *failures) const
         const QString menu = productshortcuts::menuFolder();
         if (!menu.isEmpty())
             QDir().rmdir(menu); // only when nothing else is in it
+        for (const QString &data : productDataFolders())
+            removeProductData(data, problems);
     }
-    if (!QDir(m_folder).removeRecursively())
+    if (!m_removeFolder(m_folder))
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(m_folder);
     // The options go last, and only once the folder is gone: an installation
     // that is still partly there stays recorded.
@@ -121,4 +151,23 @@ bool Uninstaller::run(QStringList *failures) const
     if (failures)
         *failures = problems;
     return problems.isEmpty();
+}
+
+void Uninstaller::removeProductData(const QString &path, QStringList &problems) const
+{
+    const QFileInfo info(path);
+    // A link goes as a link: what it points to is not the product's.
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        if (!QFile::remove(path))
+            problems << QStringLiteral("Cannot remove \"%1\"").arg(path);
+        return;
+    }
+    if (!info.exists())
+        return;
+    if (holdsHome(info.canonicalFilePath())) {
+        problems << QStringLiteral("\"%1\" holds the home folder: it stays").arg(path);
+        return;
+    }
+    if (!m_removeFolder(path))
+        problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
 }

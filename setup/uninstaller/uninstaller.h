@@ -4,28 +4,40 @@
 // the user has agreed.
 //
 // It works on the folder it was started from. When the store records that
-// folder as the installation (or records none), everything the installer
-// made goes: the auto-start entry with its Run value (only when it starts
-// this installation's program), the menu and desktop entries, the install
-// folder, and last the product's store key with every option in it. When
-// the store records another folder, that installation's entries and options
-// stay and only this folder goes.
+// folder as the installation (or records none), everything of the product
+// goes: the auto-start entry with its Run value (only when it starts this
+// installation's program), the menu and desktop entries, the product's data
+// of this user ($XDG_DATA_HOME/ZEFA with the web profile and its login
+// cookies, $XDG_CACHE_HOME/ZEFA), the install folder, and last the product's
+// store key with every option in it, only once all the rest is gone. When
+// the store records another folder, that installation's entries, data and
+// options stay and only this folder goes. Links are removed as links, never
+// followed.
 //
 // Only a folder that the installer makes is ever removed: one named "ZEFA"
 // that holds the uninstaller, and never the file-system root, the home folder
-// or one above it (an uninstaller copied elsewhere removes nothing). GUI
-// thread or any other; nothing is shown.
+// or one above it (an uninstaller copied elsewhere removes nothing); nor is
+// a data folder that holds the home folder. GUI thread or any other; nothing
+// is shown.
 
 #include "platform/processes.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Uninstaller
 {
 public:
+    // Removes a folder with everything in it, links as links; false when
+    // something stayed.
+    using RemoveFolder = std::function<bool(const QString &folder)>;
+
     // `installFolder`: the folder of the installation to remove.
-    explicit Uninstaller(const QString &installFolder);
+    // `removeFolder`: how folders are removed (by default
+    // QDir::removeRecursively); tests give one that fails.
+    explicit Uninstaller(const QString &installFolder, RemoveFolder removeFolder = {});
 
     // Whether the folder may be removed at all (see above).
     bool isRemovableFolder() const;
@@ -44,5 +56,10 @@ public:
     QString installFolder() const { return m_folder; }
 
 private:
+    // Removes one of the product's data folders, adding what stayed to
+    // `problems`.
+    void removeProductData(const QString &path, QStringList &problems) const;
+
     QString m_folder; // absolute and clean
+    RemoveFolder m_removeFolder;
 };

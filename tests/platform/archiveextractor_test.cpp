@@ -276,6 +276,57 @@ TEST_F(ArchiveExtractorTest, ALinkAlreadyInTheDestinationIsNeverWrittenThrough)
     EXPECT_EQ(outsideTheDestination(), before);
 }
 
+// An installation the archive repairs: what stands at an entry's name and is
+// of another kind goes, links as links; nothing outside changes. Zip takes
+// the several-thread path, tar the one-thread path.
+TEST_F(ArchiveExtractorTest, WhatStandsInTheWayIsReplacedWhenAsked)
+{
+    const QList<Entry> entries = {file("prog", "the program"), file("lib/a.so", "library"), file("share/x", "x"),
+                                  folder("etc"), softLink("current", "prog")};
+    ArchiveExtractor::Options replacing;
+    replacing.replaceOtherKinds = true;
+    for (const Format format : {Format::Tar, Format::Zip, Format::SevenZip}) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(format)) + (replace ? " replacing" : " not replacing"));
+            QDir(m_dest).removeRecursively();
+            // A folder where a file goes, with a link out inside it; a file
+            // where a folder goes; a link to a folder outside where a folder
+            // goes; a dangling link where a folder goes; a folder where a
+            // link goes.
+            ASSERT_TRUE(QDir().mkpath(destFile("prog/inner")));
+            writeAll(destFile("prog/inner/old"), "old");
+            ASSERT_TRUE(QFile::link(m_outside, destFile("prog/out")));
+            writeAll(destFile("lib"), "a file where a folder goes");
+            ASSERT_TRUE(QFile::link(m_outside, destFile("share")));
+            ASSERT_TRUE(QFile::link(m_root.filePath("missing"), destFile("etc")));
+            ASSERT_TRUE(QDir().mkpath(destFile("current/inner")));
+            writeAll(destFile("kept.txt"), "not the archive's");
+            const auto before = outsideTheDestination();
+            QList<Entry> archive = entries;
+            if (format == Format::Zip)
+                archive.removeLast(); // links keep zip on one thread
+            const bool extracted = extract(archiveBytes(format, archive), replace ? replacing : ArchiveExtractor::Options{});
+            EXPECT_EQ(outsideTheDestination(), before);
+            EXPECT_EQ(temporaryLeftovers(m_root.path()), QStringList());
+            if (!replace) {
+                EXPECT_FALSE(extracted);
+                EXPECT_TRUE(QFileInfo(destFile("prog")).isDir());
+                continue;
+            }
+            ASSERT_TRUE(extracted) << m_extractor.errorString().toStdString();
+            EXPECT_EQ(readAll(destFile("prog")), "the program");
+            EXPECT_EQ(readAll(destFile("lib/a.so")), "library");
+            EXPECT_EQ(readAll(destFile("share/x")), "x");
+            EXPECT_TRUE(S_ISDIR(modeOf(destFile("share"))));
+            EXPECT_TRUE(S_ISDIR(modeOf(destFile("etc"))));
+            if (format != Format::Zip) {
+                EXPECT_TRUE(S_ISLNK(modeOf(destFile("current"))));
+            }
+            EXPECT_EQ(readAll(destFile("kept.txt")), "not the archive's");
+        }
+    }
+}
+
 TEST_F(ArchiveExtractorTest, LinksThatStayInsideAreMade)
 {
     ASSERT_TRUE(extract(archiveBytes(Format::Tar, {

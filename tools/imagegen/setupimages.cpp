@@ -311,6 +311,28 @@ QImage finishGround()
     return img;
 }
 
+// The finish page after a failed install: in place of the waiting sign an
+// exclamation sign in an orange ring, and no word of starting.
+QImage failedGround()
+{
+    QImage img = canvas(680, 500, Qt::black);
+    paint(img, [](QPainter &p) {
+        drawPageGround(p);
+        const QPointF c(340, 200);
+        p.setPen(QPen(kAccent, 4.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 30, 30);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(c.x() - 3, c.y() - 17, 6, 22), 3, 3);
+        p.drawEllipse(QPointF(c.x(), c.y() + 12), 3.5, 3.5);
+        p.setPen(QColor(0xEE, 0xEE, 0xEE));
+        p.setFont(cjkFont(18, false));
+        p.drawText(QRectF(0, 244, 680, 26), Qt::AlignCenter, QString::fromUtf8("安装未能完成"));
+    });
+    return img;
+}
+
 // The installer's buttons, 100 x 36: the confirm face filled orange, the
 // cancel face an orange outline over whatever lies beneath, so it fits the
 // dark pages and the white message box alike.
@@ -372,6 +394,7 @@ void drawSetupImages(const QString &root)
     save(agreementGround(), skin + "background.png");
     save(progressGround(), skin + "background_starting.png");
     save(finishGround(), skin + "background_end.png");
+    save(failedGround(), skin + "background_failed.png");
     // Check boxes for the dark pages.
     save(checkBoxImage(false, kDimGrey, QColor(0x2A, 0x2A, 0x2C), kAccent), skin + "check-nromal.png");
     save(checkBoxImage(true, kDimGrey, QColor(0x2A, 0x2A, 0x2C), kAccent), skin + "check-select.png");

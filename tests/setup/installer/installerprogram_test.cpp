@@ -1,17 +1,23 @@
 // The program `Installation`: the payload it carries, and what a second start
 // does.
+#include "setup/installer/installerchannel.h"
 #include "setup/installer/installerenvironment.h"
 
 #include "platform/singleinstance.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QMap>
 #include <QResource>
+
+#include <cstring>
+#include <elf.h>
 
 namespace {
 
@@ -19,6 +25,36 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The sections of a 64-bit ELF file by name, with their contents (empty for
+// sections that take no room in the file); nothing when it is not one.
+QMap<QByteArray, QByteArray> elfSections(const QByteArray &elf)
+{
+    Elf64_Ehdr header{};
+    if (elf.size() < qint64(sizeof header) || !elf.startsWith(ELFMAG) || elf.at(EI_CLASS) != ELFCLASS64)
+        return {};
+    std::memcpy(&header, elf.constData(), sizeof header);
+    auto sectionHeader = [&](int index) {
+        Elf64_Shdr section{};
+        const quint64 at = header.e_shoff + quint64(index) * header.e_shentsize;
+        if (header.e_shentsize >= sizeof section && at + sizeof section <= quint64(elf.size()))
+            std::memcpy(&section, elf.constData() + at, sizeof section);
+        return section;
+    };
+    auto contents = [&](const Elf64_Shdr &section) {
+        if (section.sh_type == SHT_NOBITS || section.sh_offset + section.sh_size > quint64(elf.size()))
+            return QByteArray();
+        return elf.mid(qint64(section.sh_offset), qint64(section.sh_size));
+    };
+    const QByteArray names = contents(sectionHeader(header.e_shstrndx));
+    QMap<QByteArray, QByteArray> sections;
+    for (int i = 1; i < header.e_shnum; ++i) {
+        const Elf64_Shdr section = sectionHeader(i);
+        if (section.sh_name < quint64(names.size()))
+            sections.insert(QByteArray(names.constData() + section.sh_name), contents(section));
+    }
+    return sections;
 }
 
 // The payload linked in as the program links it, unpacked as the program
@@ -43,12 +79,14 @@ TEST(InstallationProgram, ThePayloadCarriesTheProductsOwnFilesReadyToRun)
     const QStringList expected{"Uninstall", "ZEFA", "ZEFA.png", "update", "zat.dll"};
     EXPECT_EQ(files, expected) << "no top-level folder, nothing else";
 
-    // Each file is the one this build made, programs executable.
+    // Each file is the one this build made, programs executable. The
+    // programs come without their debug information: their code is the
+    // build's, their debugging sections are not there.
     const struct
     {
         const char *name;
         const char *built;
-        bool executable;
+        bool program;
     } contents[] = {
         {"ZEFA", ZEFA_BUILT_MAIN_PROGRAM, true},
         {"update", ZEFA_BUILT_UPDATER, true},
@@ -59,8 +97,51 @@ TEST(InstallationProgram, ThePayloadCarriesTheProductsOwnFilesReadyToRun)
     for (const auto &c : contents) {
         SCOPED_TRACE(c.name);
         const QString installed = folder + QLatin1Char('/') + QLatin1String(c.name);
-        EXPECT_EQ(QFileInfo(installed).isExecutable(), c.executable);
-        EXPECT_TRUE(readFile(installed) == readFile(QString::fromUtf8(c.built))) << "not the build's " << c.built;
+        EXPECT_EQ(QFileInfo(installed).isExecutable(), c.program);
+        const QByteArray built = readFile(QString::fromUtf8(c.built));
+        if (!c.program) {
+            EXPECT_TRUE(readFile(installed) == built) << "not the build's " << c.built;
+            continue;
+        }
+        const QMap<QByteArray, QByteArray> sections = elfSections(readFile(installed));
+        const QMap<QByteArray, QByteArray> builtSections = elfSections(built);
+        ASSERT_TRUE(sections.contains(".text") && builtSections.contains(".text")) << "an ELF program";
+        EXPECT_TRUE(sections.value(".text") == builtSections.value(".text")) << "not the build's " << c.built;
+        EXPECT_EQ(sections.value(".note.gnu.build-id"), builtSections.value(".note.gnu.build-id"));
+        QByteArrayList debugging;
+        for (const QByteArray &name : sections.keys())
+            if (name.startsWith(".debug_") || name.startsWith(".zdebug_"))
+                debugging << name;
+        EXPECT_TRUE(debugging.isEmpty()) << debugging.join(' ').toStdString();
+    }
+}
+
+// The channel comes from the name the installer was started by, so a link
+// named as a download site names the installer carries it too; the file the
+// name resolves to (this test's own) does not count.
+TEST(InstallationProgram, TheChannelComesFromTheNameTheInstallerWasStartedBy)
+{
+    const struct
+    {
+        const char *argv0;
+        std::optional<const char *> channel;
+    } rows[] = {
+        {"/home/u/Downloads/Setup_web", "web"},
+        {"./Setup_abc (1)", "abc"},
+        {"Setup_web", "web"},
+        {"/home/u/Installation", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.argv0);
+        QByteArray name(row.argv0);
+        char *argv[] = {name.data(), nullptr};
+        int argc = 1;
+        const QCoreApplication app(argc, argv);
+        const auto channel = channelFromInstallerName(InstallerEnvironment::system().job.installerFile);
+        ASSERT_EQ(channel.has_value(), row.channel.has_value());
+        if (channel) {
+            EXPECT_EQ(*channel, QString::fromUtf8(*row.channel));
+        }
     }
 }
 

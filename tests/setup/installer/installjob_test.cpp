@@ -111,6 +111,14 @@ public:
     QStringList events;
     QStringList tips;
 
+    // Notes what the job did besides asking the wizard.
+    void record(const QString &event)
+    {
+        events << event;
+        if (event == stopAt && stop)
+            stop();
+    }
+
     QString installFolder() override
     {
         record(QStringLiteral("folder"));
@@ -131,14 +139,6 @@ public:
     void markFinished(bool installed) override
     {
         record(installed ? QStringLiteral("finished, installed") : QStringLiteral("finished, failed"));
-    }
-
-private:
-    void record(const QString &event)
-    {
-        events << event;
-        if (event == stopAt && stop)
-            stop();
     }
 };
 
@@ -315,7 +315,7 @@ TEST_F(InstallJobTest, AFailedUnpackingWritesNothingElse)
             installed = job.run();
         }
         EXPECT_FALSE(installed);
-        const QStringList expected{"folder", "tip " + kUnpackTip, "text 安装失败", "finished, failed"};
+        const QStringList expected{"folder", "text 安装失败", "finished, failed", "tip " + kUnpackTip};
         EXPECT_EQ(failing.events, expected);
         EXPECT_FALSE(platform::RegistryStore().keyExists(kUninstallKey)) << "no store value at all";
         EXPECT_EQ(VendorService::requests("/api/rav/init").size(), 0u);
@@ -331,6 +331,63 @@ TEST_F(InstallJobTest, AFolderThatExistedStaysWhenTheUnpackingFails)
     setPayload("not a payload");
     EXPECT_FALSE(run());
     EXPECT_EQ(readFile(host.folder + QStringLiteral("/Cache/picture.jpg")), QByteArray("jpg"));
+}
+
+// Installing again repairs an installation whose names no longer hold what
+// the payload puts there; links there are replaced, never followed, and the
+// user's things (in the folder or reached through a link) stay.
+TEST_F(InstallJobTest, InstallingAgainRepairsABrokenInstallation)
+{
+    const QString home = QDir::homePath();
+    const QString dir = host.folder;
+    const struct
+    {
+        const char *name;
+        std::function<void()> breakIt;
+    } rows[] = {
+        {"a folder where the main program goes",
+         [&] { writeFile(dir + QStringLiteral("/ZEFA/0/1.CUBE"), "a package's folder"); }},
+        {"a file where a folder goes", [&] { writeFile(dir + QStringLiteral("/docs"), "a file"); }},
+        {"links where files and folders go",
+         [&] {
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/Documents"), dir + QStringLiteral("/docs")));
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/bin/tool"), dir + QStringLiteral("/update")));
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/Pictures"), dir + QStringLiteral("/ZEFA")));
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/missing"), dir + QStringLiteral("/Uninstall")));
+         }},
+    };
+    const QString outsideFiles[] = {QStringLiteral("/Documents/readme.txt"), QStringLiteral("/bin/tool"),
+                                    QStringLiteral("/Pictures/a.jpg")};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QDir(dir).removeRecursively());
+        for (const QString &file : outsideFiles)
+            writeFile(home + file, "the user's");
+        writeFile(dir + QStringLiteral("/Cache/picture.jpg"), "jpg");
+        row.breakIt();
+        RecordingHost again;
+        again.folder = dir;
+        InstallJob job(again, environment);
+        EXPECT_TRUE(job.run());
+        EXPECT_TRUE(again.tips.isEmpty()) << again.tips.join('\n').toStdString();
+        for (const auto &e : productTree()) {
+            SCOPED_TRACE(e.name.toStdString());
+            const QFileInfo installed(dir + QLatin1Char('/') + e.name);
+            EXPECT_FALSE(installed.isSymLink());
+            if (S_ISDIR(e.mode)) {
+                EXPECT_TRUE(installed.isDir());
+            } else {
+                EXPECT_TRUE(installed.isFile());
+                EXPECT_EQ(readFile(installed.filePath()), e.data);
+            }
+        }
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/ZEFA")).isExecutable());
+        EXPECT_EQ(readFile(dir + QStringLiteral("/Cache/picture.jpg")), QByteArray("jpg"));
+        for (const QString &file : outsideFiles)
+            EXPECT_EQ(readFile(home + file), QByteArray("the user's")) << file.toStdString();
+        EXPECT_EQ(QDir(home + QStringLiteral("/Pictures")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("a.jpg")});
+    }
 }
 
 TEST_F(InstallJobTest, EntriesThatWouldLandOutsideTheFolderAreRefused)
@@ -433,19 +490,22 @@ TEST_F(InstallJobTest, AShortcutThatCannotBeWrittenGetsItsTipAndTheJobGoesOn)
     EXPECT_FALSE(QFileInfo::exists(productshortcuts::desktopFolder())) << "the job makes no desktop";
 }
 
-// A stop (the wizard closing) while the job waits for the wizard ends the job
-// before its next step, quietly: no tip, no finish, nothing started.
+// A stop (the wizard closing) while the job waits for the wizard, or just as
+// its unpacking has finished, ends the job before its next step, quietly: no
+// tip, no finish, nothing started.
 TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
 {
     const struct
     {
         const char *stopAt;
         QStringList events;
-        bool installed; // the files, the store values and the menu entries were written
+        bool unpacked; // the files were written
+        bool recorded; // the store values and the menu entries were written
     } rows[] = {
-        {"folder", {"folder"}, false},
-        {"ask desktop", {"folder", "ask desktop"}, true},
-        {"text 安装完成", {"folder", "ask desktop", "text 安装完成"}, true},
+        {"folder", {"folder"}, false, false},
+        {"unpacked", {"folder", "unpacked"}, true, false},
+        {"ask desktop", {"folder", "unpacked", "ask desktop"}, true, true},
+        {"text 安装完成", {"folder", "unpacked", "ask desktop", "text 安装完成"}, true, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stopAt);
@@ -454,14 +514,21 @@ TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
         QFile::remove(productshortcuts::menuEntry());
         RecordingHost stopping;
         stopping.folder = host.folder;
-        InstallJob job(stopping, environment);
+        InstallJobEnvironment noting = environment;
+        noting.extractPayload = [&](const QString &folder, const std::atomic<bool> &stop, QString *error) {
+            const bool unpacked = environment.extractPayload(folder, stop, error);
+            if (unpacked)
+                stopping.record(QStringLiteral("unpacked"));
+            return unpacked;
+        };
+        InstallJob job(stopping, noting);
         stopping.stopAt = QString::fromUtf8(row.stopAt);
         stopping.stop = [&] { job.requestStop(); };
         EXPECT_FALSE(job.run());
         EXPECT_EQ(stopping.events, row.events);
-        EXPECT_EQ(QFileInfo::exists(host.folder), row.installed);
-        EXPECT_EQ(platform::RegistryStore().keyExists(kUninstallKey), row.installed);
-        EXPECT_EQ(QFileInfo::exists(productshortcuts::menuEntry()), row.installed);
+        EXPECT_EQ(QFileInfo::exists(host.folder + QStringLiteral("/ZEFA")), row.unpacked);
+        EXPECT_EQ(platform::RegistryStore().keyExists(kUninstallKey), row.recorded);
+        EXPECT_EQ(QFileInfo::exists(productshortcuts::menuEntry()), row.recorded);
     }
 }
 

@@ -31,6 +31,7 @@ const QString kMainRunning = QStringLiteral("检测到Morvik正在运行，安�
 const QString kUpdaterRunning = QStringLiteral("检测到Morvik正在升级，安装将关闭升级程序，是否继续？");
 const QString kExit = QStringLiteral("确定要退出Morvik安装程序？");
 const QString kTerms = QStringLiteral("请选中\"我同意《Morvik用户协议》\"选项后，再进行安装！");
+const QString kUnpackTip = QStringLiteral("安装文件解压失败，请检查安装目录和磁盘空间后重试！");
 
 class WizardTest : public ::testing::Test
 {
@@ -270,16 +271,66 @@ TEST_F(WizardTest, TheProgressPageFollowsTheTimerAloneAndGivesWayToTheFinishPage
     EXPECT_FALSE(w.IsClosed());
     // Then the job fails: its tip, and the finish button closes the wizard.
     {
-        InstallerBoxScript tip({{QStringLiteral("安装文件解压失败，请检查安装目录和磁盘空间后重试！"), 3, false, 1}});
+        InstallerBoxScript tip({{kUnpackTip, 3, false, 1}});
         release = true;
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isInstallRunning(); }, 5000));
     }
     EXPECT_TRUE(w.isInstallFinished());
     EXPECT_EQ(H::text(w, "over"), QStringLiteral("安装失败"));
     EXPECT_EQ(static_cast<CButtonUI *>(H::control(w, "over"))->GetBkColor(), 0xFFFB8F61u) << "not green";
+    EXPECT_FALSE(H::control(w, "checkbox_starting")->IsVisible()) << "the shown finish page offers no start either";
     H::click(H::control(w, "over"));
     EXPECT_TRUE(w.IsClosed());
     EXPECT_EQ(w.GetCloseCode(), 1);
+    EXPECT_TRUE(h.started.isEmpty());
+}
+
+// A failed install stops the progress where it was: its tip shows over the
+// progress page, and then the finish page offers no start of a program that
+// is not there, nor the start artwork.
+TEST_F(WizardTest, AFailedInstallStopsTheProgressAndOffersNoStart)
+{
+    h.extract = [](const QString &, const std::atomic<bool> &, QString *error) {
+        *error = QStringLiteral("broken");
+        return false;
+    };
+    CInstallationFrameWnd w(h.environment());
+    H::create(w);
+    H::click(H::control(w, "quicksetupbtn"));
+    auto *bar = static_cast<CProgressUI *>(H::control(w, "progress_bar"));
+    int pageDuringTip = -1;
+    int valueAtTip = -1;
+    // The timer's ticks, as they come: through the window's queue.
+    const auto tick = [&w] {
+        for (int i = 0; i < 11; ++i)
+            w.PostMessage(WM_TIMER, CInstallationFrameWnd::IDT_INSTALL_PROGRESS, 0);
+    };
+    {
+        InstallerBoxScript tip({{kUnpackTip, 3, false, 1, [&] {
+                                     pageDuringTip = H::currentPage(w);
+                                     valueAtTip = bar->GetValue();
+                                     tick(); // ticks queued while the tip shows
+                                 }}});
+        H::click(H::control(w, "setupbtn"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isInstallRunning(); }, 10000));
+    }
+    EXPECT_EQ(pageDuringTip, 2) << "the tip shows over the stopped progress";
+    EXPECT_LT(valueAtTip, 100);
+    EXPECT_EQ(bar->GetValue(), valueAtTip) << "the progress stays where the install failed";
+    EXPECT_EQ(H::currentPage(w), 3) << "the finish page follows the tip";
+    tick();
+    H::settle();
+    EXPECT_EQ(bar->GetValue(), valueAtTip);
+    EXPECT_EQ(H::currentPage(w), 3);
+
+    EXPECT_FALSE(H::control(w, "checkbox_starting")->IsVisible()) << "nothing to start";
+    QStringList grounds;
+    for (const SkinImage &image : H::control(w, "page_starting_lauch")->GetImages())
+        grounds << image.file;
+    EXPECT_EQ(grounds, QStringList{QStringLiteral("background_failed.png")}) << "not the start artwork";
+    EXPECT_EQ(H::text(w, "over"), QStringLiteral("安装失败"));
+    H::click(H::control(w, "over"));
+    EXPECT_TRUE(w.IsClosed());
     EXPECT_TRUE(h.started.isEmpty());
 }
 

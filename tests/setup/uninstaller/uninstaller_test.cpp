@@ -38,6 +38,18 @@ QString storedText(const QString &key, const QString &name)
 
 const QString kRunKey = QStringLiteral("HKEY_LOCAL_MACHINE\\") + kAutoRunKeyPath;
 
+// The product's data of this user: the web profile with its cookies, and the
+// web engine's cache.
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ZEFA");
+}
+
+QString cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/ZEFA");
+}
+
 QString autostartEntry()
 {
     return platform::autostartEntryPath(kProductName);
@@ -57,6 +69,10 @@ protected:
         writeFile(folder + QStringLiteral("/ZEFA"));
         writeFile(folder + QStringLiteral("/Uninstall"));
         writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
+        writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
+        writeFile(cacheFolder() + QStringLiteral("/QtWebEngine/Default/Cache/data_0"));
+        // A link inside the product's data to the user's pictures goes as a link.
+        ASSERT_TRUE(QFile::link(home + QStringLiteral("/Pictures"), dataFolder() + QStringLiteral("/pictures")));
         ASSERT_TRUE(QDir().mkpath(productshortcuts::desktopFolder()));
         for (const QString &entry : productshortcuts::allEntries())
             ASSERT_TRUE(platform::writeDesktopEntry(entry, productshortcuts::entryKeys(
@@ -69,6 +85,10 @@ protected:
 
         writeFile(home + QStringLiteral("/.local/opt/Other/tool"));
         writeFile(home + QStringLiteral("/Pictures/saved.jpg"));
+        writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                  + QStringLiteral("/Other/data"));
+        writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                  + QStringLiteral("/Other/cache"));
         writeFile(productshortcuts::desktopFolder() + QStringLiteral("/notes.txt"));
         writeFile(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
                   + QStringLiteral("/other.desktop"));
@@ -89,6 +109,10 @@ protected:
         EXPECT_TRUE(QFile::exists(home + QStringLiteral("/.local/opt/Other/tool")));
         EXPECT_TRUE(QDir(home + QStringLiteral("/.local/opt")).exists());
         EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Pictures/saved.jpg")));
+        EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                  + QStringLiteral("/Other/data")));
+        EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                                  + QStringLiteral("/Other/cache")));
         EXPECT_TRUE(QFile::exists(productshortcuts::desktopFolder() + QStringLiteral("/notes.txt")));
         EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
                                   + QStringLiteral("/other.desktop")));
@@ -111,7 +135,106 @@ TEST_F(UninstallerTest, TheRecordedInstallationGoesWhole)
     EXPECT_FALSE(QFileInfo::exists(autostartEntry()));
     EXPECT_FALSE(store.value(kRunKey, kProductName).has_value());
     EXPECT_FALSE(store.keyExists(kUninstallKey)) << "every option of the product goes with its key";
+    EXPECT_FALSE(QFileInfo::exists(dataFolder())) << "the web profile with its login cookies";
+    EXPECT_FALSE(QFileInfo::exists(cacheFolder()));
     expectUsersThingsKept();
+}
+
+// Data folders that are links go as links; what they point to stays.
+TEST_F(UninstallerTest, TheProductsDataFoldersGoAsLinks)
+{
+    const struct
+    {
+        QString link;
+        QString target;
+    } links[] = {
+        {dataFolder(), home + QStringLiteral("/Documents/data")},
+        {cacheFolder(), home + QStringLiteral("/Documents/cache")},
+    };
+    for (const auto &l : links) {
+        ASSERT_TRUE(QDir(l.link).removeRecursively());
+        writeFile(l.target + QStringLiteral("/kept.txt"));
+        ASSERT_TRUE(QFile::link(l.target, l.link));
+    }
+    QStringList failures;
+    EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
+    for (const auto &l : links) {
+        SCOPED_TRACE(l.link.toStdString());
+        EXPECT_FALSE(QFileInfo(l.link).isSymLink());
+        EXPECT_TRUE(QFile::exists(l.target + QStringLiteral("/kept.txt")));
+    }
+    expectUsersThingsKept();
+}
+
+// A folder the installer could have made (named "ZEFA", holding the
+// uninstaller) is still never removed when it is the home folder or holds it.
+TEST_F(UninstallerTest, AZefaFolderHoldingTheHomeFolderIsNeverRemoved)
+{
+    const QString realHome = home;
+    const QString zefa = realHome + QStringLiteral("/outer/ZEFA");
+    writeFile(zefa + QStringLiteral("/Uninstall"));
+    writeFile(zefa + QStringLiteral("/user/letter.txt"));
+    for (const QString &homeFolder : {zefa, zefa + QStringLiteral("/user")}) {
+        SCOPED_TRACE(homeFolder.toStdString());
+        qputenv("HOME", QFile::encodeName(homeFolder));
+        Uninstaller uninstaller(zefa);
+        const bool removable = uninstaller.isRemovableFolder();
+        QStringList failures;
+        const bool removed = uninstaller.run(&failures);
+        qputenv("HOME", QFile::encodeName(realHome));
+        EXPECT_FALSE(removable);
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(failures.size(), 1);
+        EXPECT_TRUE(QFile::exists(zefa + QStringLiteral("/user/letter.txt")));
+        EXPECT_TRUE(QFile::exists(zefa + QStringLiteral("/Uninstall")));
+    }
+    EXPECT_TRUE(store.keyExists(kUninstallKey));
+}
+
+// Data folders the XDG variables put around the home folder stay, and say so.
+TEST_F(UninstallerTest, ADataFolderHoldingTheHomeFolderStays)
+{
+    const QString realHome = home;
+    const QByteArray realData = qgetenv("XDG_DATA_HOME");
+    const QString outer = realHome + QStringLiteral("/outer");
+    writeFile(outer + QStringLiteral("/ZEFA/user/letter.txt"));
+    qputenv("HOME", QFile::encodeName(outer + QStringLiteral("/ZEFA/user")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(outer));
+    QStringList failures;
+    const bool removed = Uninstaller(folder).run(&failures);
+    qputenv("HOME", QFile::encodeName(realHome));
+    qputenv("XDG_DATA_HOME", realData);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(failures, QStringList{QStringLiteral("\"%1/ZEFA\" holds the home folder: it stays").arg(outer)});
+    EXPECT_TRUE(QFile::exists(outer + QStringLiteral("/ZEFA/user/letter.txt")));
+    EXPECT_TRUE(store.keyExists(kUninstallKey));
+}
+
+// What could not be removed keeps the installation recorded: its options
+// stay in the store, and the failure names the folder.
+TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
+{
+    const QString stubborn[] = {folder, dataFolder()};
+    for (const QString &failing : stubborn) {
+        SCOPED_TRACE(failing.toStdString());
+        writeFile(folder + QStringLiteral("/ZEFA"));
+        writeFile(folder + QStringLiteral("/Uninstall"));
+        writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
+        // The folder loses everything but one file it cannot remove.
+        const Uninstaller uninstaller(folder, [&](const QString &path) {
+            const bool removed = QDir(path).removeRecursively();
+            if (path != failing)
+                return removed;
+            writeFile(path + QStringLiteral("/stuck"));
+            return false;
+        });
+        QStringList failures;
+        EXPECT_FALSE(uninstaller.run(&failures));
+        EXPECT_EQ(failures, QStringList{QStringLiteral("Cannot remove everything in \"%1\"").arg(failing)});
+        EXPECT_TRUE(store.keyExists(kUninstallKey)) << "the installation is still partly there";
+        EXPECT_EQ(storedText(kUninstallKey, QStringLiteral("InstallLocation")), folder);
+        QDir(failing).removeRecursively();
+    }
 }
 
 TEST_F(UninstallerTest, AnotherRecordedInstallationKeepsItsEntriesAndOptions)
@@ -128,6 +251,8 @@ TEST_F(UninstallerTest, AnotherRecordedInstallationKeepsItsEntriesAndOptions)
         EXPECT_TRUE(QFileInfo::exists(entry)) << entry.toStdString();
     EXPECT_TRUE(QFileInfo::exists(autostartEntry()));
     EXPECT_EQ(storedText(kUninstallKey, QStringLiteral("InstallLocation")), other);
+    EXPECT_TRUE(QFileInfo::exists(dataFolder())) << "the data of the recorded installation stays";
+    EXPECT_TRUE(QFileInfo::exists(cacheFolder()));
     expectUsersThingsKept();
 }
 
