@@ -9,6 +9,7 @@
 #include "app/widgets/myslider.h"
 #include "app/widgets/myspinbox.h"
 #include "common/constants.h"
+#include "support/messageboxscript.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <iterator>
 
@@ -189,12 +191,62 @@ TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
     EXPECT_EQ(m.cropCombo->lineEdit(), m.cropLineEdit);
     // The first category shows while none is in force.
     EXPECT_EQ(m.category, -1);
+}
 
-    // A click on the text opens the list, as a click on the arrow does.
+// A click anywhere on a combo's text opens its list and leaves it open, as
+// a click on its arrow does; an entry clicked in the list is chosen, and the
+// text opens the list again.
+TEST_F(EditorPage, AClickOnAComboTextOpensItsListAndLeavesItOpen)
+{
+    RavqtProbe &m = *probe;
+    // The editor page alone, in crop mode.
+    m.ui.webEngineView->hide();
+    m.ui.webEngineView2->hide();
     m.ui.myWidget->show();
-    QTest::mouseClick(m.categoryCombo->lineEdit(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return m.categoryCombo->view()->isVisible(); }, 5000));
-    m.categoryCombo->hidePopup();
+    window->startCropImage();
+    // A left click as the window system delivers it: through the window the
+    // point lies in, which hands both halves to an open list first.
+    const auto click = [](QWidget *target, QPoint at) {
+        QWindow *handle = target->window()->windowHandle();
+        const QPoint pos = handle->mapFromGlobal(target->mapToGlobal(at));
+        QTest::mousePress(handle, Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, pos);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *name;
+        QComboBox *combo;
+        int choice;
+        std::vector<MessageBoxScript::Step> asks; // what choosing asks
+    } combos[] = {
+        {"crop ratio", m.cropCombo, 5, {}},
+        {"category", m.categoryCombo, 2, {{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}}},
+    };
+    for (const auto &c : combos) {
+        SCOPED_TRACE(c.name);
+        QLineEdit *text = c.combo->lineEdit();
+        QAbstractItemView *list = c.combo->view();
+        for (QPoint at : {text->rect().center(), QPoint(3, 3)}) {
+            SCOPED_TRACE(testing::Message() << "at " << at.x() << ", " << at.y());
+            click(text, at);
+            EXPECT_TRUE(list->isVisible()) << "the release of the opening click closed the list";
+            // A click away closes it.
+            click(m.pictureFrame, QPoint(600, 600));
+            EXPECT_FALSE(list->isVisible());
+        }
+        click(text, text->rect().center());
+        ASSERT_TRUE(list->isVisible());
+        {
+            MessageBoxScript asks(c.asks);
+            click(list->viewport(), list->visualRect(list->model()->index(c.choice, 0)).center());
+        }
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(c.combo->currentIndex(), c.choice);
+        click(text, text->rect().center());
+        EXPECT_TRUE(list->isVisible());
+        c.combo->hidePopup();
+    }
+    EXPECT_EQ(m.category, 2);
 }
 
 TEST_F(EditorPage, EveryImageTheStylesNameIsAResource)
@@ -240,3 +292,4 @@ TEST_F(EditorPage, ThePanelScrollsOnlyInTheSmallWindow)
     ASSERT_TRUE(waitUntil([&] { return m.scrollArea->height() == 928; }, 5000));
     EXPECT_EQ(m.scrollArea->verticalScrollBar()->maximum(), 0);
 }
+
