@@ -165,7 +165,8 @@ public slots:
     void on_changeButtonMidGroup(int id);
     void on_changeButtonDownGroup(int id);
     // The category combo: asks before switching, since the looks are reset;
-    // "No" puts the combo back on the category in force (none: empty).
+    // "No" puts the combo back on the category in force (none: no entry, the
+    // hint to choose one).
     void comboBoxCurrentIndexChanged(int id);
     // A group's strength from its slider or its spin box: the other control
     // follows and the preview is rendered once at the new strength.

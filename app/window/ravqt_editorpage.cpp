@@ -47,6 +47,10 @@ QComboBox *centredCombo(QWidget *parent, const QString *captions, int count, QLi
     edit->setReadOnly(true);
     edit->setAlignment(Qt::AlignCenter);
     combo->setLineEdit(edit);
+    // The combo box keeps the focus for itself: a centred line edit hides its
+    // placeholder while it has the focus.
+    edit->setFocusProxy(nullptr);
+    edit->setFocusPolicy(Qt::NoFocus);
     new ComboListOpener(combo); // a click on the text opens the list too
     if (lineEdit)
         *lineEdit = edit;
@@ -274,10 +278,16 @@ void RAVQT::createEditorPage()
                                                   " background-repeat:no-repeat;}")
                                        .arg(kImages));
 
-    // The photo category: the first entry shows while none is in force.
+    // The photo category: while none is in force the combo shows no entry,
+    // only the hint to choose one, so that choosing any entry, the first
+    // too, is a change.
     m_categoryCombo = centredCombo(m_scrollContent, lutCategoryNames, int(std::size(lutCategoryNames)), nullptr);
     m_categoryCombo->setGeometry(162, 13, 148, 26);
     m_categoryCombo->setStyleSheet(comboLook(14, 26));
+    const QString chooseCategory = QStringLiteral("请选择图片类别");
+    m_categoryCombo->setPlaceholderText(chooseCategory);
+    m_categoryCombo->lineEdit()->setPlaceholderText(chooseCategory);
+    m_categoryCombo->setCurrentIndex(-1);
     connect(m_categoryCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &RAVQT::comboBoxCurrentIndexChanged);
 

@@ -12,6 +12,7 @@
 #include "support/messageboxscript.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -169,9 +170,11 @@ TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
         QComboBox *combo;
         const QString *captions;
         int count;
+        int current;
     } combos[] = {
-        {"category", m.categoryCombo, lutCategoryNames, int(std::size(lutCategoryNames))},
-        {"crop ratio", m.cropCombo, cropRatioNames, int(std::size(cropRatioNames))},
+        // No category is in force: no entry shows, only the hint.
+        {"category", m.categoryCombo, lutCategoryNames, int(std::size(lutCategoryNames)), -1},
+        {"crop ratio", m.cropCombo, cropRatioNames, int(std::size(cropRatioNames)), 0},
     };
     for (const auto &c : combos) {
         SCOPED_TRACE(c.name);
@@ -182,15 +185,16 @@ TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
             EXPECT_EQ(c.combo->itemText(i), c.captions[i]);
             EXPECT_EQ(list->item(i)->textAlignment(), int(Qt::AlignCenter));
         }
-        EXPECT_EQ(c.combo->currentIndex(), 0);
+        EXPECT_EQ(c.combo->currentIndex(), c.current);
         ASSERT_NE(c.combo->lineEdit(), nullptr);
         EXPECT_TRUE(c.combo->lineEdit()->isReadOnly());
         EXPECT_EQ(c.combo->lineEdit()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        EXPECT_EQ(c.combo->lineEdit()->text(), c.captions[0]);
+        EXPECT_EQ(c.combo->lineEdit()->text(), c.combo->itemText(c.current));
     }
     EXPECT_EQ(m.cropCombo->lineEdit(), m.cropLineEdit);
-    // The first category shows while none is in force.
     EXPECT_EQ(m.category, -1);
+    EXPECT_EQ(m.categoryCombo->placeholderText(), str("请选择图片类别"));
+    EXPECT_EQ(m.categoryCombo->lineEdit()->placeholderText(), str("请选择图片类别"));
 }
 
 // A click anywhere on a combo's text opens its list and leaves it open, as
@@ -220,7 +224,7 @@ TEST_F(EditorPage, AClickOnAComboTextOpensItsListAndLeavesItOpen)
         std::vector<MessageBoxScript::Step> asks; // what choosing asks
     } combos[] = {
         {"crop ratio", m.cropCombo, 5, {}},
-        {"category", m.categoryCombo, 2, {{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}}},
+        {"category", m.categoryCombo, 0, {{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}}},
     };
     for (const auto &c : combos) {
         SCOPED_TRACE(c.name);
@@ -246,7 +250,7 @@ TEST_F(EditorPage, AClickOnAComboTextOpensItsListAndLeavesItOpen)
         EXPECT_TRUE(list->isVisible());
         c.combo->hidePopup();
     }
-    EXPECT_EQ(m.category, 2);
+    EXPECT_EQ(m.category, 0) << "the first category chosen is in force";
 }
 
 TEST_F(EditorPage, EveryImageTheStylesNameIsAResource)
@@ -293,3 +297,38 @@ TEST_F(EditorPage, ThePanelScrollsOnlyInTheSmallWindow)
     EXPECT_EQ(m.scrollArea->verticalScrollBar()->maximum(), 0);
 }
 
+// While no category is in force the category combo shows the hint to
+// choose one, also while it has the focus (a centred line edit hides its
+// placeholder while it has the focus itself).
+TEST_F(EditorPage, WithoutACategoryTheComboShowsTheHint)
+{
+    RavqtProbe &m = *probe;
+    m.ui.webEngineView->hide();
+    m.ui.webEngineView2->hide();
+    m.ui.myWidget->show();
+    QLineEdit *text = m.categoryCombo->lineEdit();
+    const auto showsHint = [&] {
+        const QImage shown = text->grab().toImage();
+        const QString hint = text->placeholderText();
+        text->setPlaceholderText(QString());
+        const QImage blank = text->grab().toImage();
+        text->setPlaceholderText(hint);
+        return shown != blank;
+    };
+    ASSERT_EQ(m.categoryCombo->currentIndex(), -1);
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_TRUE(showsHint());
+
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(text, Qt::LeftButton); // the list opens, with the focus
+    m.categoryCombo->hidePopup();
+    EXPECT_TRUE(m.categoryCombo->hasFocus());
+    EXPECT_TRUE(showsHint());
+    // A category in force shows its name alone.
+    {
+        MessageBoxScript asks({{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}});
+        m.categoryCombo->setCurrentIndex(3);
+    }
+    EXPECT_EQ(text->text(), lutCategoryNames[3]);
+    EXPECT_FALSE(showsHint());
+}
