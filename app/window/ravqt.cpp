@@ -60,3 +60,17 @@ void RAVQT::connectButtons()
     connect(m_avatarLabel, &MyMousePressLabel::mouseButtonLeftPress, this, &RAVQT::clickedShowUserInfo);
     connect(m_userMenuBtn, &QPushButton::clicked, this, &RAVQT::clickedShowUserInfo);
 }
+
+void RAVQT::onRight_top_slidersValueChanged(QSlider *, int) {}
+
+void RAVQT::onRight_top_spinsValueChanged(QSpinBox *, int) {}
+
+void RAVQT::onsliderDblClickResetImage(QSlider *) {}
+
+void RAVQT::onRight_down_sliderValueChanged(int) {}
+
+void RAVQT::onRight_down_spinValueChanged(int) {}
+
+void RAVQT::closeThreadSlot() {}
+
+void RAVQT::clickedCropLineText() {}

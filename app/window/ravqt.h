@@ -4,7 +4,8 @@
 //
 // One large class, kept a thin shell: its member functions live in files
 // named for what they do, and work that needs no widget lives in app/editor.
-//   ravqt.cpp             construction, destruction, the button connections
+//   ravqt.cpp             construction, destruction, the button connections,
+//                         the slots without effect
 //   ravqt_tray.cpp        tray icon and menu, restoring from the tray
 //   ravqt_titlebar.cpp    building the title bar; window size, close choice,
 //                         settings page, help and home links, contact dialog,
@@ -68,6 +69,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QSlider;
+class QSpinBox;
 class QThread;
 class QTimer;
 class QWebChannel;
@@ -162,7 +165,8 @@ public slots:
     void on_changeButtonMidGroup(int id);
     void on_changeButtonDownGroup(int id);
     // The category combo: asks before switching, since the looks are reset;
-    // "No" puts the combo back on the category in force (none: empty).
+    // "No" puts the combo back on the category in force (none: no entry, the
+    // hint to choose one).
     void comboBoxCurrentIndexChanged(int id);
     // A group's strength from its slider or its spin box: the other control
     // follows and the preview is rendered once at the new strength.
@@ -285,6 +289,17 @@ public slots:
     // Starts the worker and its thread, once: a later call keeps the running
     // worker. sendThreadSlot then reaches it.
     void startThreadSlot();
+
+    // ---- slots without effect (ravqt.cpp) ----
+    // Part of the window's slot list, with empty bodies; nothing connects
+    // them.
+    void onRight_top_slidersValueChanged(QSlider *slider, int num);
+    void onRight_top_spinsValueChanged(QSpinBox *spinbox, int num);
+    void onsliderDblClickResetImage(QSlider *slider);
+    void onRight_down_sliderValueChanged(int num);
+    void onRight_down_spinValueChanged(int num);
+    void closeThreadSlot();
+    void clickedCropLineText();
 
 signals:
     // A request for the worker (MyThread::startThreadSlot); `szTempFile` must

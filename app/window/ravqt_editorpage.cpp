@@ -4,6 +4,7 @@
 // tone) above the bottom bar.
 #include "ravqt.h"
 
+#include "app/widgets/combolistopener.h"
 #include "app/widgets/mybuttongroup.h"
 #include "app/widgets/mydrawlabel.h"
 #include "app/widgets/mydrawlutbutton.h"
@@ -12,7 +13,6 @@
 #include "common/constants.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
@@ -27,34 +27,9 @@ namespace {
 
 const QString kImages = QStringLiteral(":/RAVQT/Resources/");
 
-// Opens a combo box's list on a click anywhere on its read-only line edit:
-// an editable combo box opens it only from its arrow otherwise.
-class OpenListOnClick : public QObject
-{
-public:
-    explicit OpenListOnClick(QComboBox *combo)
-        : QObject(combo)
-        , m_combo(combo)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_combo->showPopup();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QComboBox *m_combo;
-};
-
 // A combo box whose list is a list widget of centred captions, shown in a
-// read-only centred line edit (returned in `lineEdit`). The first caption is
-// current; nothing is connected yet.
+// read-only centred line edit (returned in `lineEdit`); a click anywhere on it
+// opens the list. The first caption is current; nothing is connected yet.
 QComboBox *centredCombo(QWidget *parent, const QString *captions, int count, QLineEdit **lineEdit)
 {
     auto *combo = new QComboBox(parent);
@@ -71,8 +46,12 @@ QComboBox *centredCombo(QWidget *parent, const QString *captions, int count, QLi
     auto *edit = new QLineEdit(combo);
     edit->setReadOnly(true);
     edit->setAlignment(Qt::AlignCenter);
-    edit->installEventFilter(new OpenListOnClick(combo));
     combo->setLineEdit(edit);
+    // The combo box keeps the focus for itself: a centred line edit hides its
+    // placeholder while it has the focus.
+    edit->setFocusProxy(nullptr);
+    edit->setFocusPolicy(Qt::NoFocus);
+    new ComboListOpener(combo); // a click on the text opens the list too
     if (lineEdit)
         *lineEdit = edit;
     return combo;
@@ -299,10 +278,16 @@ void RAVQT::createEditorPage()
                                                   " background-repeat:no-repeat;}")
                                        .arg(kImages));
 
-    // The photo category: the first entry shows while none is in force.
+    // The photo category: while none is in force the combo shows no entry,
+    // only the hint to choose one, so that choosing any entry, the first
+    // too, is a change.
     m_categoryCombo = centredCombo(m_scrollContent, lutCategoryNames, int(std::size(lutCategoryNames)), nullptr);
     m_categoryCombo->setGeometry(162, 13, 148, 26);
     m_categoryCombo->setStyleSheet(comboLook(14, 26));
+    const QString chooseCategory = QStringLiteral("请选择图片类别");
+    m_categoryCombo->setPlaceholderText(chooseCategory);
+    m_categoryCombo->lineEdit()->setPlaceholderText(chooseCategory);
+    m_categoryCombo->setCurrentIndex(-1);
     connect(m_categoryCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &RAVQT::comboBoxCurrentIndexChanged);
 

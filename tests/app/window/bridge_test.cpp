@@ -121,6 +121,9 @@ TEST_F(Bridge, ThePagesStayOnTheServiceOrigin)
         {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false},
         {"http://127.0.0.1:8080/a", "http://localhost:8080/a", false},
         {"https://zefa.example.com/", "http://zefa.example.com/", false},
+        // The scheme alone differs: same host, same port.
+        {"http://127.0.0.1:8080/a", "https://127.0.0.1:8080/a", false},
+        {"https://zefa.example.com/", "http://zefa.example.com:443/", false},
         {"https://zefa.example.com/", "https://zefa.example.com.evil.example/", false},
         {"https://zefa.example.com/", "data:text/html,hello", false},
         {"https://zefa.example.com/", "file:///etc/passwd", false},
@@ -138,6 +141,15 @@ TEST_F(Bridge, ThePagesStayOnTheServiceOrigin)
     EXPECT_TRUE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeLinkClicked, false));
     EXPECT_FALSE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeRedirect, true));
     EXPECT_FALSE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeOther, true));
+    // The same host and port under the other scheme is another origin, from
+    // either side.
+    EXPECT_FALSE(page.acceptNavigationRequest(QUrl("http://zefa.example.com:443/client/gallery.html"),
+                                              QWebEnginePage::NavigationTypeRedirect, true));
+    NavigationProbe plainPage(QUrl("http://127.0.0.1:8080/client/index.html"), nullptr);
+    EXPECT_TRUE(plainPage.acceptNavigationRequest(QUrl("http://127.0.0.1:8080/client/gallery.html"),
+                                                  QWebEnginePage::NavigationTypeRedirect, true));
+    EXPECT_FALSE(plainPage.acceptNavigationRequest(QUrl("https://127.0.0.1:8080/client/gallery.html"),
+                                                   QWebEnginePage::NavigationTypeRedirect, true));
     EXPECT_TRUE(links.opened.isEmpty()) << "only a clicked link goes to the browser";
     EXPECT_FALSE(page.acceptNavigationRequest(other, QWebEnginePage::NavigationTypeLinkClicked, true));
     EXPECT_FALSE(page.acceptNavigationRequest(QUrl("file:///etc/passwd"), QWebEnginePage::NavigationTypeLinkClicked,

@@ -9,8 +9,10 @@
 #include "app/widgets/myslider.h"
 #include "app/widgets/myspinbox.h"
 #include "common/constants.h"
+#include "support/messageboxscript.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <iterator>
 
@@ -167,9 +170,11 @@ TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
         QComboBox *combo;
         const QString *captions;
         int count;
+        int current;
     } combos[] = {
-        {"category", m.categoryCombo, lutCategoryNames, int(std::size(lutCategoryNames))},
-        {"crop ratio", m.cropCombo, cropRatioNames, int(std::size(cropRatioNames))},
+        // No category is in force: no entry shows, only the hint.
+        {"category", m.categoryCombo, lutCategoryNames, int(std::size(lutCategoryNames)), -1},
+        {"crop ratio", m.cropCombo, cropRatioNames, int(std::size(cropRatioNames)), 0},
     };
     for (const auto &c : combos) {
         SCOPED_TRACE(c.name);
@@ -180,21 +185,72 @@ TEST_F(EditorPage, CombosShowCentredCaptionsInReadOnlyLines)
             EXPECT_EQ(c.combo->itemText(i), c.captions[i]);
             EXPECT_EQ(list->item(i)->textAlignment(), int(Qt::AlignCenter));
         }
-        EXPECT_EQ(c.combo->currentIndex(), 0);
+        EXPECT_EQ(c.combo->currentIndex(), c.current);
         ASSERT_NE(c.combo->lineEdit(), nullptr);
         EXPECT_TRUE(c.combo->lineEdit()->isReadOnly());
         EXPECT_EQ(c.combo->lineEdit()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        EXPECT_EQ(c.combo->lineEdit()->text(), c.captions[0]);
+        EXPECT_EQ(c.combo->lineEdit()->text(), c.combo->itemText(c.current));
     }
     EXPECT_EQ(m.cropCombo->lineEdit(), m.cropLineEdit);
-    // The first category shows while none is in force.
     EXPECT_EQ(m.category, -1);
+    EXPECT_EQ(m.categoryCombo->placeholderText(), str("请选择图片类别"));
+    EXPECT_EQ(m.categoryCombo->lineEdit()->placeholderText(), str("请选择图片类别"));
+}
 
-    // A click on the text opens the list, as a click on the arrow does.
+// A click anywhere on a combo's text opens its list and leaves it open, as
+// a click on its arrow does; an entry clicked in the list is chosen, and the
+// text opens the list again.
+TEST_F(EditorPage, AClickOnAComboTextOpensItsListAndLeavesItOpen)
+{
+    RavqtProbe &m = *probe;
+    // The editor page alone, in crop mode.
+    m.ui.webEngineView->hide();
+    m.ui.webEngineView2->hide();
     m.ui.myWidget->show();
-    QTest::mouseClick(m.categoryCombo->lineEdit(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return m.categoryCombo->view()->isVisible(); }, 5000));
-    m.categoryCombo->hidePopup();
+    window->startCropImage();
+    // A left click as the window system delivers it: through the window the
+    // point lies in, which hands both halves to an open list first.
+    const auto click = [](QWidget *target, QPoint at) {
+        QWindow *handle = target->window()->windowHandle();
+        const QPoint pos = handle->mapFromGlobal(target->mapToGlobal(at));
+        QTest::mousePress(handle, Qt::LeftButton, {}, pos);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, pos);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char *name;
+        QComboBox *combo;
+        int choice;
+        std::vector<MessageBoxScript::Step> asks; // what choosing asks
+    } combos[] = {
+        {"crop ratio", m.cropCombo, 5, {}},
+        {"category", m.categoryCombo, 0, {{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}}},
+    };
+    for (const auto &c : combos) {
+        SCOPED_TRACE(c.name);
+        QLineEdit *text = c.combo->lineEdit();
+        QAbstractItemView *list = c.combo->view();
+        for (QPoint at : {text->rect().center(), QPoint(3, 3)}) {
+            SCOPED_TRACE(testing::Message() << "at " << at.x() << ", " << at.y());
+            click(text, at);
+            EXPECT_TRUE(list->isVisible()) << "the release of the opening click closed the list";
+            // A click away closes it.
+            click(m.pictureFrame, QPoint(600, 600));
+            EXPECT_FALSE(list->isVisible());
+        }
+        click(text, text->rect().center());
+        ASSERT_TRUE(list->isVisible());
+        {
+            MessageBoxScript asks(c.asks);
+            click(list->viewport(), list->visualRect(list->model()->index(c.choice, 0)).center());
+        }
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(c.combo->currentIndex(), c.choice);
+        click(text, text->rect().center());
+        EXPECT_TRUE(list->isVisible());
+        c.combo->hidePopup();
+    }
+    EXPECT_EQ(m.category, 0) << "the first category chosen is in force";
 }
 
 TEST_F(EditorPage, EveryImageTheStylesNameIsAResource)
@@ -239,4 +295,40 @@ TEST_F(EditorPage, ThePanelScrollsOnlyInTheSmallWindow)
     QTest::mouseClick(m.maxBtn, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return m.scrollArea->height() == 928; }, 5000));
     EXPECT_EQ(m.scrollArea->verticalScrollBar()->maximum(), 0);
+}
+
+// While no category is in force the category combo shows the hint to
+// choose one, also while it has the focus (a centred line edit hides its
+// placeholder while it has the focus itself).
+TEST_F(EditorPage, WithoutACategoryTheComboShowsTheHint)
+{
+    RavqtProbe &m = *probe;
+    m.ui.webEngineView->hide();
+    m.ui.webEngineView2->hide();
+    m.ui.myWidget->show();
+    QLineEdit *text = m.categoryCombo->lineEdit();
+    const auto showsHint = [&] {
+        const QImage shown = text->grab().toImage();
+        const QString hint = text->placeholderText();
+        text->setPlaceholderText(QString());
+        const QImage blank = text->grab().toImage();
+        text->setPlaceholderText(hint);
+        return shown != blank;
+    };
+    ASSERT_EQ(m.categoryCombo->currentIndex(), -1);
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_TRUE(showsHint());
+
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(text, Qt::LeftButton); // the list opens, with the focus
+    m.categoryCombo->hidePopup();
+    EXPECT_TRUE(m.categoryCombo->hasFocus());
+    EXPECT_TRUE(showsHint());
+    // A category in force shows its name alone.
+    {
+        MessageBoxScript asks({{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}});
+        m.categoryCombo->setCurrentIndex(3);
+    }
+    EXPECT_EQ(text->text(), lutCategoryNames[3]);
+    EXPECT_FALSE(showsHint());
 }

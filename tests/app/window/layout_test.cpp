@@ -5,15 +5,19 @@
 
 #include "app/dialogs/userdialog.h"
 #include "app/widgets/mydrawlabel.h"
+#include "app/widgets/myslider.h"
+#include "app/widgets/myspinbox.h"
 #include "app/window/windowsize.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QMetaMethod>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,4 +175,53 @@ TEST_F(Layout, NeitherWebPageOpensAContextMenu)
         for (QWidget *top : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<QMenu *>(top) && top->isVisible()) << "a menu is open";
     }
+}
+
+// Seven slots of the window have empty bodies: they are public slots with
+// their signatures, and calling them changes nothing, however their names
+// read.
+TEST_F(Layout, TheSlotsWithoutEffectAreDeclaredAndDoNothing)
+{
+    RavqtProbe &m = *probe;
+    const char *const signatures[] = {
+        "onRight_top_slidersValueChanged(QSlider*,int)",
+        "onRight_top_spinsValueChanged(QSpinBox*,int)",
+        "onsliderDblClickResetImage(QSlider*)",
+        "onRight_down_sliderValueChanged(int)",
+        "onRight_down_spinValueChanged(int)",
+        "closeThreadSlot()",
+        "clickedCropLineText()",
+    };
+    const QMetaObject *meta = window->metaObject();
+    for (const char *signature : signatures) {
+        SCOPED_TRACE(signature);
+        const int index = meta->indexOfSlot(signature);
+        ASSERT_GE(index, meta->methodOffset()) << "a slot of the window itself";
+        EXPECT_EQ(meta->method(index).access(), QMetaMethod::Public);
+    }
+
+    window->startThreadSlot();
+    m.downSlider->setEnabled(true);
+    m.downSpin->setEnabled(true);
+    m.downSlider->setValue(40);
+    QSlider *slider = m.downSlider;
+    QSpinBox *spin = m.downSpin;
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onRight_top_slidersValueChanged", Q_ARG(QSlider *, slider),
+                                          Q_ARG(int, 70)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onRight_top_spinsValueChanged", Q_ARG(QSpinBox *, spin),
+                                          Q_ARG(int, 70)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onsliderDblClickResetImage", Q_ARG(QSlider *, slider)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onRight_down_sliderValueChanged", Q_ARG(int, 70)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onRight_down_spinValueChanged", Q_ARG(int, 70)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "closeThreadSlot"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "clickedCropLineText"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.downSlider->value(), 40);
+    EXPECT_EQ(m.downSpin->value(), 40);
+    EXPECT_EQ(m.topSlider->value(), 100);
+    EXPECT_EQ(m.topSpin->value(), 100);
+    ASSERT_NE(m.workerThread, nullptr);
+    EXPECT_TRUE(m.workerThread->isRunning());
+    EXPECT_FALSE(m.cropMode);
+    EXPECT_FALSE(m.cropCombo->isVisibleTo(m.pictureFrame));
 }

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -110,13 +111,31 @@ TEST_F(Loading, TheFirstPhotoWithoutCategoryHasNoLooksUntilOneIsChosen)
     const QString path = writePhoto(QStringLiteral("misc/plain.png"), photo(200, 300));
     window->openAdjustment(path);
     EXPECT_EQ(m.category, -1);
-    EXPECT_EQ(m.categoryCombo->currentIndex(), 0) << "the first entry shows while none is in force";
+    EXPECT_EQ(m.categoryCombo->currentIndex(), -1) << "no entry shows while none is in force";
+    EXPECT_TRUE(m.categoryCombo->lineEdit()->text().isEmpty());
     EXPECT_FALSE(m.fullOriginal.empty());
     // No thumbnails: the buttons keep their dark face.
     EXPECT_EQ(thumbnailColour(lookButton(LookGroup::Top, 0)), QColor(51, 51, 51));
     // Checking a look renders nothing without a category.
     clickLook(LookGroup::Top, 0);
     EXPECT_TRUE(sameImage(m.previewWorking, m.previewOriginal));
+
+    // Choosing the first entry puts its category in force, as any other
+    // entry does: the looks reset, then the category's thumbnails and looks.
+    {
+        MessageBoxScript question({{str("提示"), str("切换类别后，当前效果将重置！"), QMessageBox::Yes}});
+        m.categoryCombo->setCurrentIndex(0);
+    }
+    EXPECT_EQ(m.category, 0);
+    EXPECT_EQ(m.categoryCombo->lineEdit()->text(), lutCategoryNames[0]);
+    EXPECT_EQ(m.topGroup->checkedId(), -1);
+    for (int n = 0; n < lookFilesPerCategory; ++n) {
+        const LookSlot slot = lookSlot(0, n);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(thumbnailColour(lookButton(slot.group, slot.buttonId)), rgb(lookColour(0, n)));
+    }
+    clickLook(LookGroup::Top, 0);
+    EXPECT_TRUE(sameImage(m.previewWorking, flat(200 * 1200 / 300, 1200, lookColour(0, 0))));
 }
 
 TEST_F(Loading, InstallLocationIsRecordedOnlyWhenMissing)
