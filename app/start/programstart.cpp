@@ -8,6 +8,7 @@
 #include "net/netsession.h"
 #include "net/versioncheck.h"
 #include "platform/paths.h"
+#include "platform/removetree.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -22,12 +23,13 @@
 namespace {
 
 // The program's own folder in the application-data location, which may hold
-// what an earlier version left there (the web pages' storage among it).
+// what an earlier version left there (the web pages' storage among it). A
+// link standing there goes as a link; nothing behind one is touched.
 void removeAppDataFolder()
 {
     const QString folder = platform::appDataDir();
     if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
+        platform::removeTree(folder);
 }
 
 void unpackLooks()
@@ -35,7 +37,7 @@ void unpackLooks()
     const QString pack = lutPackPath();
     if (!QFile::exists(pack))
         return;
-    unpackLutPack(pack, platform::tempDir());
+    unpackLooksForRun(pack);
     removeAppDataFolder();
 }
 
