@@ -1,6 +1,6 @@
 // Unpacking the LUT pack as the program does at start: the password setting
-// handed to the pack, the ".CUBE" names, nothing outside the folder, one
-// line on standard error naming what failed, and the folder
+// handed to the pack, the ".CUBE" names, nothing outside the folder, the
+// time limit, one line on standard error naming what failed, and the folder
 // of the run's looks with whatever stands where it should be.
 #include "app/start/lutpack.h"
 
@@ -84,6 +84,31 @@ TEST(LutPack, AFailingPackIsOneLineNamingTheEntryAndTheCause)
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escaped.CUBE"))));
         EXPECT_TRUE(temporaryLeftovers(folder.path()).isEmpty());
     }
+}
+
+TEST(LutPack, APackSourceThatStallsEndsTheUnpackingAtTheTimeLimit)
+{
+    // The program's bound; the test runs with a short one.
+    EXPECT_EQ(lutPackTimeLimit, std::chrono::seconds(30));
+    const QByteArray pack = archiveBytes(
+        Format::Zip, {file(QStringLiteral("ZEFA/0/0.cube"), look), file(QStringLiteral("ZEFA/0/1.cube"), noise(1 << 20, 7))});
+    QTemporaryDir folder;
+    const QString packPath = folder.filePath(QStringLiteral("zat.dll"));
+    // The pack stalls inside the second look. Long after the short bound the
+    // source gives up and ends the pack cut: without a bound the unpacking
+    // would end then, as damaged.
+    SlowSource source(packPath, pack, 64 * 1024, std::chrono::seconds(20));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(unpackLooksForRun(packPath, std::chrono::milliseconds(300)));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::MatchesRegex(R"(ZEFA: the looks are missing: Cannot extract "ZEFA/0/1.cube" from "[^"]*/zat.dll")"
+                                      R"( into "[^"]*": time limit reached.*)"
+                                      "\n"));
+    EXPECT_FALSE(source.finished());
+    EXPECT_EQ(readAll(lutFilePath(lutFolder(), 0, 0)), look);
+    EXPECT_FALSE(QFileInfo::exists(lutFilePath(lutFolder(), 0, 1)));
+    EXPECT_TRUE(temporaryLeftovers(lutFolder()).isEmpty());
+    removeUnpackedLooks();
 }
 
 // What stands at "<temporary folder>/ZEFA" before the run: the looks go there
