@@ -19,25 +19,6 @@ namespace platform {
 
 namespace {
 
-// Makes `path` a private folder of ours: creates it with mode 0700, or accepts
-// an existing real folder owned by us and resets its mode. Returns the reason
-// when it cannot.
-QString makePrivateDir(const QByteArray &path)
-{
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("not a folder");
-    if (st.st_uid != ::geteuid())
-        return QStringLiteral("owned by another user");
-    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return QString();
-}
-
 // A fresh private folder under `base`, the same one for the rest of the process.
 QString fallbackTempDir(const QString &base)
 {
@@ -47,13 +28,14 @@ QString fallbackTempDir(const QString &base)
     auto it = made.constFind(base);
     if (it != made.constEnd())
         return it.value();
-    QByteArray templ = QFile::encodeName(QStringLiteral("%1/zefa-%2-XXXXXX").arg(base).arg(::geteuid()));
-    if (!::mkdtemp(templ.data())) {
+    QString reason;
+    const QString dir = makeFreshPrivateFolder(QStringLiteral("%1/zefa-%2").arg(base).arg(::geteuid()), &reason);
+    if (dir.isEmpty()) {
         std::fprintf(stderr, "zefa: cannot create a private temporary folder under %s: %s\n", qPrintable(base),
-                     std::strerror(errno));
+                     qPrintable(reason));
         return QString();
     }
-    return made[base] = QFile::decodeName(templ);
+    return made[base] = dir;
 }
 
 // `path` made absolute and clean, with the links of its longest existing
@@ -90,12 +72,45 @@ QString tempDir()
 QString privateTempDirUnder(const QString &base)
 {
     const QString dir = QStringLiteral("%1/zefa-%2").arg(base).arg(::geteuid());
-    const QString reason = makePrivateDir(QFile::encodeName(dir));
-    if (reason.isEmpty())
+    QString reason;
+    if (makePrivateFolder(dir, &reason))
         return dir;
     std::fprintf(stderr, "zefa: temporary folder %s is unusable (%s); using a private one\n", qPrintable(dir),
                  qPrintable(reason));
     return fallbackTempDir(base);
+}
+
+bool makePrivateFolder(const QString &path, QString *reason)
+{
+    const auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return fail(S_ISLNK(st.st_mode) ? QStringLiteral("a link") : QStringLiteral("not a folder"));
+    if (st.st_uid != ::geteuid())
+        return fail(QStringLiteral("owned by another user"));
+    if ((st.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+QString makeFreshPrivateFolder(const QString &prefix, QString *reason)
+{
+    QByteArray templ = QFile::encodeName(prefix + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(templ.data())) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }
+    return QFile::decodeName(templ);
 }
 
 QString programDir()

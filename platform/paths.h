@@ -26,6 +26,17 @@ QString tempDir();
 // $TMPDIR is unset). Empty only when no private folder can be made at all.
 QString privateTempDirUnder(const QString &base);
 
+// Makes `path` a private folder: creates it with mode 0700, or accepts an
+// existing real folder (not a link) owned by the caller and sets its mode
+// back to 0700. Anything else standing at `path` (a link, a file, a folder of
+// another user) is left as it is, and false is returned with the reason.
+bool makePrivateFolder(const QString &path, QString *reason = nullptr);
+
+// A fresh private folder "<prefix>-XXXXXX": mode 0700, under a name that
+// nothing stood at (mkdtemp). Empty, with the system's reason, when none can
+// be made.
+QString makeFreshPrivateFolder(const QString &prefix, QString *reason = nullptr);
+
 // The folder holding the running program's executable, without a trailing
 // "/". With a QCoreApplication this is QCoreApplication::applicationDirPath();
 // before one exists it comes from /proc/self/exe.

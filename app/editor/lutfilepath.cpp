@@ -3,9 +3,34 @@
 #include "common/constants.h"
 #include "platform/paths.h"
 
+#include <mutex>
+
+namespace {
+
+std::mutex folderMutex;
+QString chosenFolder;
+
+} // namespace
+
 QString lutFolder()
 {
+    {
+        std::lock_guard<std::mutex> lock(folderMutex);
+        if (!chosenFolder.isEmpty())
+            return chosenFolder;
+    }
+    return standardLutFolder();
+}
+
+QString standardLutFolder()
+{
     return platform::tempDir() + QLatin1Char('/') + productName;
+}
+
+void setLutFolder(const QString &folder)
+{
+    std::lock_guard<std::mutex> lock(folderMutex);
+    chosenFolder = folder;
 }
 
 QString lutFilePath(const QString &folder, int category, int fileNumber)

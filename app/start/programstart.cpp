@@ -9,6 +9,7 @@
 #include "net/versioncheck.h"
 #include "platform/paths.h"
 #include "platform/qttranslations.h"
+#include "platform/removetree.h"
 #include "platform/singleinstance.h"
 
 #include <QApplication>
@@ -23,12 +24,13 @@
 namespace {
 
 // The program's own folder in the application-data location, which may hold
-// what an earlier version left there (the web pages' storage among it).
+// what an earlier version left there (the web pages' storage among it). A
+// link standing there goes as a link; nothing behind one is touched.
 void removeAppDataFolder()
 {
     const QString folder = platform::appDataDir();
     if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
+        platform::removeTree(folder);
 }
 
 void unpackLooks()
@@ -36,7 +38,7 @@ void unpackLooks()
     const QString pack = lutPackPath();
     if (!QFile::exists(pack))
         return;
-    unpackLutPack(pack, platform::tempDir());
+    unpackLooksForRun(pack);
     removeAppDataFolder();
 }
 

@@ -655,48 +655,6 @@ TEST_F(ArchiveExtractorTest, AnArchiveFileThatCannotBeReadIsNamed)
     EXPECT_FALSE(QFileInfo::exists(m_dest));
 }
 
-// A source that feeds an archive through a pipe, slowly or not at all after
-// a while, to see the time limit and the cancel flag end the extraction.
-class SlowSource
-{
-public:
-    SlowSource(const QString &fifo, const QByteArray &bytes, int stallAfter)
-    {
-        ::signal(SIGPIPE, SIG_IGN);
-        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
-        m_thread = std::thread([=] {
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
-            for (int offset = 0; fd >= 0 && offset < bytes.size() && !m_stop; offset += 4096) {
-                if (offset >= stallAfter) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    offset -= 4096;
-                    continue;
-                }
-                if (::write(fd, bytes.constData() + offset, std::min(4096, bytes.size() - offset)) < 0)
-                    break;
-                m_sent = offset + 4096;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            m_finished = !m_stop && m_sent >= bytes.size();
-            if (fd >= 0)
-                ::close(fd);
-        });
-    }
-    ~SlowSource()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    int sent() const { return m_sent; }
-    bool finished() const { return m_finished; }
-
-private:
-    std::thread m_thread;
-    std::atomic_bool m_stop{false};
-    std::atomic_int m_sent{0};
-    std::atomic_bool m_finished{false};
-};
-
 TEST_F(ArchiveExtractorTest, TheTimeLimitAndCancelEndASlowOrStalledSource)
 {
     // 2 MB through the pipe at 4 KB per 5 ms: some two and a half seconds.

@@ -11,7 +11,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace archivetest {
 
@@ -156,6 +160,43 @@ void writeAll(const QString &path, const QByteArray &data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(f.write(data), data.size());
+}
+
+SlowSource::SlowSource(const QString &fifo, const QByteArray &bytes, int stallAfter,
+                       std::chrono::milliseconds giveUpAfter)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    m_thread = std::thread([=] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        const auto never = std::chrono::steady_clock::time_point::max();
+        auto stalledSince = never;
+        for (int offset = 0; fd >= 0 && offset < bytes.size() && !m_stop; offset += 4096) {
+            if (offset >= stallAfter) {
+                const auto now = std::chrono::steady_clock::now();
+                if (stalledSince == never)
+                    stalledSince = now;
+                if (giveUpAfter.count() > 0 && now - stalledSince >= giveUpAfter)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                offset -= 4096;
+                continue;
+            }
+            if (::write(fd, bytes.constData() + offset, std::min(4096, bytes.size() - offset)) < 0)
+                break;
+            m_sent = offset + 4096;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_finished = !m_stop && m_sent >= bytes.size();
+        if (fd >= 0)
+            ::close(fd);
+    });
+}
+
+SlowSource::~SlowSource()
+{
+    m_stop = true;
+    m_thread.join();
 }
 
 } // namespace archivetest

@@ -10,6 +10,10 @@
 #include <QMap>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace archivetest {
 
 using Entry = platform::ArchiveWriter::Entry;
@@ -44,5 +48,30 @@ QStringList temporaryLeftovers(const QString &root);
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &data);
+
+// A source that feeds an archive through a pipe made at `fifo`, 4 KB every
+// 5 ms, and stalls once `stallAfter` bytes are sent: it then sends nothing
+// more until it is destroyed, or, when `giveUpAfter` is set, until it has
+// stalled that long and closes the pipe (the archive ends cut), so that a
+// reader without a time limit ends as well.
+class SlowSource
+{
+public:
+    SlowSource(const QString &fifo, const QByteArray &bytes, int stallAfter,
+               std::chrono::milliseconds giveUpAfter = std::chrono::milliseconds::zero());
+    ~SlowSource();
+    SlowSource(const SlowSource &) = delete;
+    SlowSource &operator=(const SlowSource &) = delete;
+
+    int sent() const { return m_sent; }
+    // Every byte was sent.
+    bool finished() const { return m_finished; }
+
+private:
+    std::thread m_thread;
+    std::atomic_bool m_stop{false};
+    std::atomic_int m_sent{0};
+    std::atomic_bool m_finished{false};
+};
 
 } // namespace archivetest

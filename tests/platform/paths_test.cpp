@@ -120,6 +120,26 @@ TEST(TempDir, RefusesAFolderOfAnotherUser)
     EXPECT_TRUE(dir.startsWith(planted + QLatin1Char('-')));
 }
 
+TEST(FreshPrivateFolder, IsANewFolderOfOursEachTimeOrNoneWithTheReason)
+{
+    const QString base = freshBase("fresh");
+    const QString first = platform::makeFreshPrivateFolder(base + QStringLiteral("/ZEFA"));
+    const QString second = platform::makeFreshPrivateFolder(base + QStringLiteral("/ZEFA"));
+    for (const QString &dir : {first, second}) {
+        EXPECT_TRUE(dir.startsWith(base + QStringLiteral("/ZEFA-"))) << dir.toStdString();
+        EXPECT_TRUE(S_ISDIR(modeOf(dir)));
+        EXPECT_EQ(modeOf(dir) & 07777, 0700u);
+    }
+    EXPECT_NE(first, second);
+
+    // Under a file nothing can be made.
+    QFile file(base + QStringLiteral("/file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QString reason;
+    EXPECT_EQ(platform::makeFreshPrivateFolder(file.fileName() + QStringLiteral("/ZEFA"), &reason), QString());
+    EXPECT_FALSE(reason.isEmpty());
+}
+
 TEST(ProgramDir, IsTheFolderOfTheRunningExecutable)
 {
     const QString dir = platform::programDir();

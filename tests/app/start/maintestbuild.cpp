@@ -7,7 +7,9 @@
 //       when the window is first exposed on the screen:
 //         {"event": "step", "step": "instance", "ms": 212}
 //         {"event": "shown", "ms": 640, "title": "Morvik", "font": "微软雅黑",
-//          "icon": true, "width": 1920, "height": 1040}
+//          "icon": true, "width": 1920, "height": 1040,
+//          "looks": "/tmp/zefa-1000/ZEFA"}
+//       ("looks": the folder the looks are read from, lutFolder())
 //       "ms" counts from the start of the process (its start time in /proc),
 //       so the loading of the program and its libraries is included.
 //   ZEFA_TEST_CLOSE_WHEN_SHOWN=1  closes the window once it is shown, as its
@@ -18,6 +20,7 @@
 //       ("small.png") and quits.
 #include "app/start/programstart.h"
 
+#include "app/editor/lutfilepath.h"
 #include "app/window/ravqt.h"
 #include "support/answerfile.h"
 #include "app/window/ravqtprobe.h"
@@ -94,6 +97,7 @@ void reportShown(RAVQT &window)
     line["icon"] = !QApplication::windowIcon().isNull() && !window.windowIcon().isNull();
     line["width"] = window.width();
     line["height"] = window.height();
+    line["looks"] = lutFolder().toStdString();
     report(line);
 }
 

@@ -7,8 +7,10 @@
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "service/vendorservice.h"
+#include "support/qtprinters.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -17,6 +19,7 @@
 
 #include <csignal>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,11 +56,16 @@ void offerVersion(const QString &version)
     ASSERT_TRUE(VendorService::script(route));
 }
 
+QString standardLooksFolder()
+{
+    return qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA");
+}
+
 // What the unpacked looks folder holds: category folder -> file names.
-std::map<QString, QStringList> unpackedLooks()
+std::map<QString, QStringList> unpackedLooks(const QString &where = standardLooksFolder())
 {
     std::map<QString, QStringList> looks;
-    const QDir folder(qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA"));
+    const QDir folder(where);
     for (const QString &category : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         looks[category] = QDir(folder.filePath(category)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     return looks;
@@ -79,7 +87,26 @@ std::map<QString, QStringList> allLooks()
 
 bool lutFolderExists()
 {
-    return QFileInfo::exists(qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA"));
+    return QFileInfo::exists(standardLooksFolder());
+}
+
+// Whether anything, a dangling link included, stands at `path`.
+bool standsThere(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Every file under `folder` with its content, by relative path.
+std::map<QString, QByteArray> filesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files[QDir(folder).relativeFilePath(file.fileName())] = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
+    }
+    return files;
 }
 
 // The stand-in's log lines: "started <pid> <id>" and "ended <pid>".
@@ -309,6 +336,7 @@ TEST_F(ProgramStartTest, TheLooksAreUnpackedForTheRunAndGoneAfterItHoweverItEnds
         EXPECT_EQ(shown["title"].asString(), "Morvik");
         EXPECT_EQ(shown["font"].asString(), "微软雅黑");
         EXPECT_TRUE(shown["icon"].asBool());
+        EXPECT_EQ(shown["looks"].asString(), standardLooksFolder().toStdString());
         EXPECT_EQ(run.steps(), (std::vector<std::string>{"instance", "version-check", "looks"}));
         if (end.signal) {
             // While it runs: every look under the name the editor asks for,
@@ -323,6 +351,59 @@ TEST_F(ProgramStartTest, TheLooksAreUnpackedForTheRunAndGoneAfterItHoweverItEnds
         EXPECT_FALSE(QFileInfo::exists(m_appDataMarker));
         EXPECT_TRUE(run.boxes().empty());
     }
+}
+
+// Links in place of the two folders the program removes, each pointing to a
+// folder holding files: each link goes as a link and nothing behind it is
+// touched; the looks still come, into a fresh private folder of their own,
+// which the program reads them from and removes at the end.
+TEST_F(ProgramStartTest, LinksInPlaceOfTheFoldersItRemovesGoAsLinksAndTheLooksStillCome)
+{
+    putPack();
+    const QString appData = QFileInfo(m_appDataMarker).path().section(QLatin1Char('/'), 0, -2);
+    ASSERT_EQ(appData, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA"));
+    ASSERT_TRUE(QDir(appData).removeRecursively());
+    const QString looksTarget = testRoot() + QStringLiteral("/kept-looks");
+    const QString dataTarget = testRoot() + QStringLiteral("/kept-data");
+    writeFile(looksTarget + QStringLiteral("/0/0.CUBE"), "not a look of this run");
+    writeFile(looksTarget + QStringLiteral("/notes.txt"), "kept");
+    writeFile(dataTarget + QStringLiteral("/QtWebEngine/Default/Cookies"), "kept");
+    writeFile(dataTarget + QStringLiteral("/notes.txt"), "kept");
+    ASSERT_TRUE(QFile::link(looksTarget, standardLooksFolder()));
+    ASSERT_TRUE(QFile::link(dataTarget, appData));
+    const std::map<QString, QByteArray> looksTargetFiles = filesUnder(looksTarget);
+    const std::map<QString, QByteArray> dataTargetFiles = filesUnder(dataTarget);
+    ASSERT_EQ(looksTargetFiles.size(), 2u);
+    ASSERT_EQ(dataTargetFiles.size(), 2u);
+
+    MainProgramRun run(QStringLiteral("links"));
+    run.start();
+    ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+    // The application-data link went at start; what the web engine keeps
+    // now lies in a real folder of its own.
+    EXPECT_FALSE(QFileInfo(appData).isSymLink());
+    // The looks: all 120 in a real folder "ZEFA" inside a private
+    // "<temporary folder>/ZEFA-XXXXXX", the folder the program reads them from.
+    const QString looks = QString::fromStdString(run.report("shown").front()["looks"].asString());
+    const QString fresh = QFileInfo(looks).path();
+    EXPECT_TRUE(fresh.startsWith(standardLooksFolder() + QLatin1Char('-'))) << looks.toStdString();
+    EXPECT_EQ(QFileInfo(looks).fileName(), QStringLiteral("ZEFA"));
+    EXPECT_TRUE(QFileInfo(looks).isDir() && !QFileInfo(looks).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(unpackedLooks(looks), allLooks());
+    EXPECT_TRUE(run.standardError().contains(QStringLiteral("the looks go to ") + fresh))
+        << run.standardError().toStdString();
+    EXPECT_EQ(filesUnder(looksTarget), looksTargetFiles);
+    EXPECT_EQ(filesUnder(dataTarget), dataTargetFiles);
+
+    terminate(run);
+    EXPECT_FALSE(standsThere(standardLooksFolder()));
+    EXPECT_FALSE(standsThere(fresh));
+    EXPECT_EQ(filesUnder(looksTarget), looksTargetFiles);
+    EXPECT_EQ(filesUnder(dataTarget), dataTargetFiles);
 }
 
 TEST_F(ProgramStartTest, WithoutThePackTheWindowOpensAndTheApplicationDataStays)

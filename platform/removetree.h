@@ -1,0 +1,22 @@
+// Removing a folder with everything in it, without ever following a link.
+//
+// QDir::removeRecursively() follows a link standing at the path it is given:
+// it empties the folder the link points to (and then fails to remove the
+// link). removeTree() removes whatever stands at the path as it is: a link is
+// removed as a link, a file as a file, a folder after everything in it,
+// where links to folders are again removed as links and never entered. Only
+// the links of the path's parent folders are followed, as by any path.
+//
+// Thread: any thread.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Removes what stands at `path` (see above). True when nothing stands there
+// any more (also when nothing did); false when something could not be
+// removed, in which case everything else that could be has been.
+bool removeTree(const QString &path);
+
+} // namespace platform
