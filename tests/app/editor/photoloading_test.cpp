@@ -143,6 +143,8 @@ TEST(PhotoLoading, PreviewAndThumbnailSizes)
         {3000, 4000, {743, 990}, {82, 109}},  // 3000 × 0.2475 = 742.5, rounded
         {6000, 4003, {1200, 801}, {82, 55}},
         {3000, 2, {1200, 1}, {82, 1}},        // a strip keeps one row
+        {10000, 1, {1200, 1}, {82, 1}},       // 1 × 0.12 rounds to nothing: one row
+        {1, 10000, {1, 990}, {82, 81180}},    // and one column
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
@@ -166,6 +168,41 @@ TEST(PhotoLoading, PreviewAndThumbnailSizes)
         EXPECT_TRUE(sameImage(loaded.preview, makePreview(loaded.full)));
         EXPECT_TRUE(sameImage(loaded.thumbSource, makeThumbSource(loaded.preview)));
     }
+}
+
+TEST(PhotoLoading, PreviewAndThumbnailSourceAreScaledByTheirFactors)
+{
+    // Both sides by the factor itself: 1067 × 0.75 = 800.25 rounds to 800
+    // rows, and the rows' area weights still follow 0.75, not 800 / 1067.
+    // Sharp edges every few rows show any drift of the weights.
+    cv::Mat full = photo(1067, 1600);
+    for (int y = 0; y < full.rows; y += 7)
+        full.row(y).setTo(cv::Scalar(255, 255, 255));
+    const struct {
+        const char *name;
+        cv::Mat image;
+        double factor;
+    } cases[] = {
+        {"landscape", full, 0.75},
+        {"portrait", full.t(), double(990.0f / 1600.0f)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat expected;
+        cv::resize(c.image, expected, cv::Size(), c.factor, c.factor, cv::INTER_AREA);
+        const cv::Mat preview = makePreview(c.image);
+        EXPECT_TRUE(sameImage(preview, expected));
+
+        const double thumbFactor = double(82.0f / float(preview.cols));
+        cv::resize(preview, expected, cv::Size(), thumbFactor, thumbFactor, cv::INTER_AREA);
+        EXPECT_TRUE(sameImage(makeThumbSource(preview), expected));
+    }
+
+    // A side that would round to nothing keeps one pixel, the mean of the
+    // whole side: rows of 0 and 200 give 100.
+    cv::Mat strip(2, 1200, CV_8UC3, cv::Scalar(0, 0, 0));
+    strip.row(1).setTo(cv::Scalar(200, 200, 200));
+    EXPECT_TRUE(sameImage(makeThumbSource(strip), flat(1, 82, cv::Vec3b(100, 100, 100))));
 }
 
 TEST(PhotoLoading, CategoryFromTheFolderOrFileName)
