@@ -1,9 +1,12 @@
 #include "app/editor/loadedphoto.h"
 #include "app/editor/photocategory.h"
 #include "app/editor/previewsize.h"
+#include "app/editor/savedpicturefile.h"
+#include "lut/tobgr8.h"
 #include "lookfixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -38,6 +41,13 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
 {
     const QByteArray jpegStart("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
     QDir().mkpath(scratch("a folder.jpg"));
+    const cv::Mat picture = photo(300, 400);
+    cv::Mat deep;
+    picture.convertTo(deep, CV_16U, 257.0);
+    const QByteArray jpeg = encodedImage(".jpg", picture);
+    const QByteArray progressive = encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+    const QByteArray png = encodedImage(".png", picture);
+    const QByteArray deepPng = encodedImage(".png", deep);
     const struct {
         const char *name;
         QString path;
@@ -52,6 +62,13 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
             QByteArray("<!DOCTYPE html>\n<html><body><h1>404 Not Found</h1></body></html>\n")},
         {"corrupt JPEG", scratch("corrupt.jpg"), jpegStart + QByteArray(500, '\x5A')},
         {"corrupt PNG", scratch("corrupt.png"), QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(64, '\x01')},
+        // Data that ends early: the decoder would fill the rest with grey.
+        {"JPEG cut at 40 %", scratch("cut40.jpg"), jpeg.left(jpeg.size() * 2 / 5)},
+        {"JPEG without its end marker", scratch("cutend.jpg"), jpeg.chopped(2)},
+        {"progressive JPEG cut at 40 %", scratch("cutprogressive.jpg"), progressive.left(progressive.size() * 2 / 5)},
+        {"PNG cut at 40 %", scratch("cut40.png"), png.left(png.size() * 2 / 5)},
+        {"PNG without its end chunk", scratch("cutend.png"), png.chopped(12)},
+        {"16-bit PNG cut at 90 %", scratch("cutdeep.png"), deepPng.left(deepPng.size() * 9 / 10)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +78,9 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
         QString error;
         EXPECT_TRUE(readPhoto(c.path, &error).empty());
         EXPECT_FALSE(error.isEmpty());
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(error, QString::fromUtf8("图片已损坏或不是支持的格式，无法打开！"));
+        }
         const LoadedPhoto photo = loadPhoto(c.path);
         EXPECT_FALSE(photo.isLoaded());
         EXPECT_FALSE(photo.error.isEmpty());
@@ -102,6 +122,60 @@ TEST(PhotoLoading, EveryPhotoTypeBecomes8BitBgr)
         const cv::Mat read = readPhoto(path, &error);
         EXPECT_TRUE(error.isEmpty());
         EXPECT_TRUE(sameImage(read, c.expected));
+    }
+}
+
+TEST(PhotoLoading, WholePhotosReadAsTheReaderDecodesThem)
+{
+    // Files that run to their end, also the program's own saves: each reads
+    // as the reader decodes it, brought to 8-bit BGR.
+    const cv::Mat picture = photo(90, 120);
+    cv::Mat deep;
+    picture.convertTo(deep, CV_16U, 257.0);
+    const QByteArray jpeg = encodedImage(".jpg", picture);
+    const QByteArray thumbnail = encodedImage(".jpg", photo(12, 16));
+    const int exifLength = 6 + thumbnail.size() + 2;
+    const QByteArray exif = QByteArray("\xFF\xE1", 2) + char(exifLength >> 8) + char(exifLength & 0xFF)
+        + QByteArray("Exif\0\0", 6) + thumbnail;
+    const struct {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+    } files[] = {
+        {"baseline JPEG", "baseline.jpg", jpeg},
+        {"progressive JPEG", "progressive.jpg", encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_PROGRESSIVE, 1})},
+        {"JPEG with restart markers", "restarts.jpg", encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_RST_INTERVAL, 2})},
+        {"JPEG with a thumbnail", "thumbnail.jpg", jpeg.left(2) + exif + jpeg.mid(2)},
+        {"JPEG with data after it", "motion.jpg", jpeg + QByteArray(4000, '\x11')},
+        {"turned JPEG", "turned.jpg", jpegTurnedClockwise(picture)},
+        {"PNG", "colour.png", encodedImage(".png", picture)},
+        {"16-bit PNG", "deep.png", encodedImage(".png", deep)},
+        {"TIFF", "colour.tiff", encodedImage(".tiff", picture)},
+        {"BMP", "colour.bmp", encodedImage(".bmp", picture)},
+    };
+    const auto expectReadAsDecoded = [](const QString &path) {
+        QString error = "left over";
+        const cv::Mat read = readPhoto(path, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const cv::Mat decoded = cv::imread(path.toStdString(), cv::IMREAD_COLOR | cv::IMREAD_ANYDEPTH);
+        ASSERT_FALSE(decoded.empty());
+        EXPECT_TRUE(sameImage(read, lut::toBgr8(decoded)));
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = scratch(QString("whole/") + f.file);
+        ASSERT_TRUE(writeFile(path, f.bytes));
+        expectReadAsDecoded(path);
+    }
+    for (const char *format : {"JPG", "PNG", "TIFF"}) {
+        SCOPED_TRACE(format);
+        setting options;
+        options.saveDir = QFile::encodeName(scratch("saved")).toStdString();
+        options.fileName = format;
+        options.format = format;
+        QDir().mkpath(scratch("saved"));
+        ASSERT_TRUE(writeSavedPicture(picture, options));
+        expectReadAsDecoded(savedPictureFilePath(options));
     }
 }
 
