@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -21,38 +23,95 @@ bool standsAlone(unsigned char code)
     return code == kSoi || code == kTem || (code >= kRst0 && code <= kRst7);
 }
 
+// Reads a device forward through a buffer of its own.
+class ForwardReader
+{
+public:
+    explicit ForwardReader(QIODevice &device)
+        : m_device(device)
+    {
+    }
+
+    // The next byte, or -1 at the end of the data or on a read error.
+    int next()
+    {
+        if (m_pos == m_end && !fill())
+            return -1;
+        return m_buffer[m_pos++];
+    }
+
+    // Moves past the next FF byte; false when there is none.
+    bool passMarkerByte()
+    {
+        for (;;) {
+            const void *found = std::memchr(m_buffer.data() + m_pos, kMarkerByte, m_end - m_pos);
+            if (found) {
+                m_pos = std::size_t(static_cast<const unsigned char *>(found) - m_buffer.data()) + 1;
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
+    }
+
+    // Moves `count` bytes on; false when the data ends first.
+    bool skip(std::size_t count)
+    {
+        for (;;) {
+            const std::size_t here = std::min(count, m_end - m_pos);
+            m_pos += here;
+            count -= here;
+            if (count == 0)
+                return true;
+            if (!fill())
+                return false;
+        }
+    }
+
+private:
+    bool fill()
+    {
+        const qint64 read = m_device.read(reinterpret_cast<char *>(m_buffer.data()), qint64(m_buffer.size()));
+        m_pos = 0;
+        m_end = read > 0 ? std::size_t(read) : 0;
+        return m_end > 0;
+    }
+
+    QIODevice &m_device;
+    std::array<unsigned char, 64 * 1024> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
+
 } // namespace
 
-bool jpegDataComplete(const unsigned char *data, std::size_t size)
+bool jpegDataComplete(QIODevice &device)
 {
-    if (!data || size < 2 || data[0] != kMarkerByte || data[1] != kSoi)
+    ForwardReader reader(device);
+    if (reader.next() != kMarkerByte || reader.next() != kSoi)
         return false;
-    const unsigned char *p = data + 2;
-    const unsigned char *const end = data + size;
     // Between segments and inside compressed data alike, a marker is an FF
     // (after any further FF fill bytes) followed by a code other than 00;
     // other bytes are data, or stray bytes the decoder skips too.
-    while (p < end) {
-        p = static_cast<const unsigned char *>(std::memchr(p, kMarkerByte, std::size_t(end - p)));
-        if (!p)
+    while (reader.passMarkerByte()) {
+        int code = reader.next();
+        while (code == kMarkerByte)
+            code = reader.next();
+        if (code < 0)
             return false;
-        while (p < end && *p == kMarkerByte)
-            ++p;
-        if (p == end)
-            return false;
-        const unsigned char code = *p++;
         if (code == kEoi)
             return true;
-        if (code == kStuffedZero || standsAlone(code))
+        if (code == kStuffedZero || standsAlone(static_cast<unsigned char>(code)))
             continue;
         // A segment: its two-byte length counts itself. Compressed data
         // follows a start-of-scan segment; the loop reads it the same way.
-        if (end - p < 2)
+        const int high = reader.next();
+        const int low = reader.next();
+        if (high < 0 || low < 0)
             return false;
-        const std::size_t length = std::size_t(p[0]) << 8 | std::size_t(p[1]);
-        if (length < 2 || std::size_t(end - p) < length)
+        const std::size_t length = std::size_t(high) << 8 | std::size_t(low);
+        if (length < 2 || !reader.skip(length - 2))
             return false;
-        p += length;
     }
     return false;
 }
@@ -65,9 +124,5 @@ bool photoFileEndsEarly(const QString &path)
     // The reader's own test for a JPEG.
     if (file.peek(3) != QByteArray("\xFF\xD8\xFF", 3))
         return false;
-    const qint64 size = file.size();
-    if (const uchar *mapped = file.map(0, size))
-        return !jpegDataComplete(mapped, std::size_t(size));
-    const QByteArray bytes = file.readAll();
-    return !jpegDataComplete(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()));
+    return !jpegDataComplete(file);
 }

@@ -2,6 +2,7 @@
 #include "app/editor/photofileend.h"
 #include "lookfixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -34,9 +35,10 @@ QByteArray cut(const QByteArray &bytes, int percent)
     return bytes.left(bytes.size() * percent / 100);
 }
 
-bool complete(const QByteArray &bytes)
+bool complete(QByteArray bytes)
 {
-    return jpegDataComplete(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()));
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::ReadOnly) && jpegDataComplete(buffer);
 }
 
 TEST(PhotoFileEnd, AJpegIsWholeOnlyUpToItsEndMarker)
@@ -51,6 +53,13 @@ TEST(PhotoFileEnd, AJpegIsWholeOnlyUpToItsEndMarker)
     const QByteArray withThumbnail = withSegment(baseline, 0xE1, QByteArray("Exif\0\0", 6) + thumbnail);
     // A comment holding the bytes of an end marker.
     const QByteArray withComment = withSegment(baseline, 0xFE, QByteArray("a \xFF\xD9 b", 6));
+    // Longer than the blocks the walk reads: the longest comment, all end
+    // markers, ahead of a large picture.
+    QByteArray endMarkers;
+    while (endMarkers.size() < 65533)
+        endMarkers += "\xFF\xD9";
+    const QByteArray large = withSegment(jpeg(photo(900, 1200)), 0xFE, endMarkers.left(65533));
+    ASSERT_GT(large.size(), 4 * 64 * 1024);
     ASSERT_TRUE(baseline.endsWith("\xFF\xD9"));
     QByteArray brokenLength = baseline;
     brokenLength[4] = 0;
@@ -69,6 +78,9 @@ TEST(PhotoFileEnd, AJpegIsWholeOnlyUpToItsEndMarker)
         {"followed by another picture", baseline + jpeg(photo(30, 40)), true},
         {"followed by other data", baseline + QByteArray(1000, '\x5A'), true},
         {"fill bytes before the end", baseline.chopped(2) + "\xFF\xFF\xFF\xD9", true},
+        {"large", large, true},
+        {"large cut at 98 %", cut(large, 98), false},
+        {"large cut in the long comment", large.left(40000), false},
         {"baseline cut at 40 %", cut(baseline, 40), false},
         {"progressive cut at 40 %", cut(progressive, 40), false},
         {"progressive cut at 90 %", cut(progressive, 90), false},
@@ -93,8 +105,9 @@ TEST(PhotoFileEnd, AJpegIsWholeOnlyUpToItsEndMarker)
 TEST(PhotoFileEnd, OnlyAJpegFileCutShortEndsEarly)
 {
     const QString folder = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/ends/";
-    const cv::Mat picture = photo(120, 160);
+    const cv::Mat picture = photo(600, 800);
     const QByteArray whole = jpeg(picture);
+    ASSERT_GT(whole.size(), 64 * 1024);
     const QByteArray png = encodedImage(".png", picture);
     const struct {
         const char *name;
