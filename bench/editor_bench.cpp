@@ -5,6 +5,9 @@
 //   editor_bench --benchmark_filter=ShowPreview     showing a rendered preview alone, /1 and /0
 //   editor_bench --benchmark_filter=Thumbnails      a category's 20 look thumbnails
 //   editor_bench --benchmark_filter=OpenPhoto       a 24-megapixel JPEG up to the preview shown
+//   editor_bench --benchmark_filter=MakePreview     the preview and the thumbnail source of a
+//                                                   24-megapixel photo (/6000: 6000 × 4000, a
+//                                                   whole ratio; /5472: 5472 × 3648)
 //   editor_bench --benchmark_filter=FullSave        a 24-megapixel save, three looks, two crops
 //
 // Every look is parsed from its file on every call, as in the program. The
@@ -157,6 +160,19 @@ void BM_OpenPhoto(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Scaling a photo already read to the preview and the thumbnail source;
+// the argument is the photo's width, its height two thirds of it.
+void BM_MakePreview(benchmark::State &state)
+{
+    const int cols = int(state.range(0));
+    const cv::Mat full = bench::photo(cols * 2 / 3, cols);
+    for (auto _ : state) {
+        const cv::Mat preview = makePreview(full);
+        benchmark::DoNotOptimize(makeThumbSource(preview).data);
+    }
+}
+BENCHMARK(BM_MakePreview)->Arg(6000)->Arg(5472)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Resident memory of the process now and at its peak, in bytes; the peak is
 // reset by resetPeakMemory().

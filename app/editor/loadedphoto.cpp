@@ -1,5 +1,6 @@
 #include "app/editor/loadedphoto.h"
 
+#include "app/editor/photofileend.h"
 #include "app/editor/previewsize.h"
 #include "lut/tobgr8.h"
 
@@ -36,6 +37,11 @@ cv::Mat readPhoto(const QString &path, QString *error)
         return cv::Mat();
     }
     try {
+        // A JPEG cut short would decode with its missing part grey.
+        if (photoFileEndsEarly(path)) {
+            setError(error, kUnreadable);
+            return cv::Mat();
+        }
         // Colour with any depth: grey comes as BGR, alpha is dropped, and the
         // reader turns the picture by its orientation tag (it does not in
         // "unchanged" mode, which would leave phone photos on their side).

@@ -13,16 +13,13 @@
 // cols >= rows, else 990 / rows, in single precision. 0 for an empty size.
 float previewFactor(int cols, int rows);
 
-// The size an image `cols` × `rows` has after scaling both sides by
-// `factor`, each side rounded to the nearest pixel and at least 1 (600 × 400
-// by 2 gives 1200 × 800; 6000 × 4003 by 0.2 gives 1200 × 801).
-cv::Size scaledSize(int cols, int rows, float factor);
-
-// `full` scaled by its preview factor with area interpolation, into a new
-// image; empty for an empty image.
+// `full` scaled by its preview factor on both sides with area
+// interpolation, into a new image; empty for an empty image. Each side is
+// rounded to the nearest pixel and keeps at least one (600 × 400 gives
+// 1200 × 800, 6000 × 4003 gives 1200 × 801, a 10000 × 1 strip 1200 × 1).
 cv::Mat makePreview(const cv::Mat &full);
 
 // `preview` scaled by 82 / its width (single precision) on both sides with
 // area interpolation, into a new image: 82 px wide (a 1200 × 800 preview
-// gives 82 × 55). Empty for an empty image.
+// gives 82 × 55), each side at least one pixel. Empty for an empty image.
 cv::Mat makeThumbSource(const cv::Mat &preview);

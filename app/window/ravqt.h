@@ -176,7 +176,8 @@ public slots:
     void onRight_top_mid_spinValueChanged(int num);
     void onRight_top_down_sliderValueChanged(int num);
     void onRight_top_down_spinValueChanged(int num);
-    // The worker thread's picture: becomes the picture shown.
+    // The worker thread's picture, brought to 8-bit BGR: becomes the picture
+    // shown (an empty one is ignored).
     void get_Thread_msg(cv::Mat cvmat);
 
     // ---- smart tone (ravqt_smarttone.cpp) ----

@@ -12,12 +12,15 @@
 #include "app/widgets/mydrawlutbutton.h"
 #include "app/widgets/myslider.h"
 #include "app/widgets/myspinbox.h"
+#include "lut/tobgr8.h"
 #include "platform/messagebox.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 
 #include <opencv2/core.hpp>
+
+#include <new>
 
 namespace {
 
@@ -243,7 +246,18 @@ void RAVQT::comboBoxCurrentIndexChanged(int id)
 
 void RAVQT::get_Thread_msg(cv::Mat cvmat)
 {
-    m_previewWorking = cvmat;
-    showMat(cvmat);
+    // The worker blends pictures as their files store them (grey, alpha,
+    // 16-bit); the editor works on 8-bit BGR, as an opened photo is brought
+    // to. A picture that cannot be brought to it leaves the one shown.
+    cv::Mat picture;
+    try {
+        picture = lut::toBgr8(cvmat);
+    } catch (const std::bad_alloc &) {
+    } catch (const cv::Exception &) {
+    }
+    if (picture.empty())
+        return;
+    m_previewWorking = picture;
+    showMat(picture);
     m_smartTone.lookChainShown(); // no smart-tone pick is shown any more
 }

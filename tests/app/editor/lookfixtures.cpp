@@ -69,10 +69,10 @@ bool writeFile(const QString &path, const QByteArray &bytes)
         && file.flush();
 }
 
-QByteArray encodedImage(const char *extension, const cv::Mat &image)
+QByteArray encodedImage(const char *extension, const cv::Mat &image, const std::vector<int> &params)
 {
     std::vector<uchar> bytes;
-    if (!cv::imencode(extension, image, bytes))
+    if (!cv::imencode(extension, image, bytes, params))
         return QByteArray();
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
 }

@@ -5,6 +5,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <string>
+#include <vector>
 
 namespace editortest {
 
@@ -37,9 +38,10 @@ bool sameImage(const cv::Mat &a, const cv::Mat &b);
 // Writes `bytes` to `path` (folders made); returns false on failure.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
-// `image` encoded in the format of `extension` (".png", ".jpg", ...); empty
-// when the encoder refuses it.
-QByteArray encodedImage(const char *extension, const cv::Mat &image);
+// `image` encoded in the format of `extension` (".png", ".jpg", ...) with the
+// encoder's `params` (IMWRITE_* ids and values); empty when the encoder
+// refuses it.
+QByteArray encodedImage(const char *extension, const cv::Mat &image, const std::vector<int> &params = {});
 
 // A JPEG of `stored` whose EXIF block says "turn 90° clockwise to show"
 // (orientation 6): shown upright it is `stored` turned clockwise.

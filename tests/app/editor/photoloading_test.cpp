@@ -1,9 +1,12 @@
 #include "app/editor/loadedphoto.h"
 #include "app/editor/photocategory.h"
 #include "app/editor/previewsize.h"
+#include "app/editor/savedpicturefile.h"
+#include "lut/tobgr8.h"
 #include "lookfixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -38,6 +41,13 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
 {
     const QByteArray jpegStart("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
     QDir().mkpath(scratch("a folder.jpg"));
+    const cv::Mat picture = photo(300, 400);
+    cv::Mat deep;
+    picture.convertTo(deep, CV_16U, 257.0);
+    const QByteArray jpeg = encodedImage(".jpg", picture);
+    const QByteArray progressive = encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+    const QByteArray png = encodedImage(".png", picture);
+    const QByteArray deepPng = encodedImage(".png", deep);
     const struct {
         const char *name;
         QString path;
@@ -52,6 +62,13 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
             QByteArray("<!DOCTYPE html>\n<html><body><h1>404 Not Found</h1></body></html>\n")},
         {"corrupt JPEG", scratch("corrupt.jpg"), jpegStart + QByteArray(500, '\x5A')},
         {"corrupt PNG", scratch("corrupt.png"), QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(64, '\x01')},
+        // Data that ends early: the decoder would fill the rest with grey.
+        {"JPEG cut at 40 %", scratch("cut40.jpg"), jpeg.left(jpeg.size() * 2 / 5)},
+        {"JPEG without its end marker", scratch("cutend.jpg"), jpeg.chopped(2)},
+        {"progressive JPEG cut at 40 %", scratch("cutprogressive.jpg"), progressive.left(progressive.size() * 2 / 5)},
+        {"PNG cut at 40 %", scratch("cut40.png"), png.left(png.size() * 2 / 5)},
+        {"PNG without its end chunk", scratch("cutend.png"), png.chopped(12)},
+        {"16-bit PNG cut at 90 %", scratch("cutdeep.png"), deepPng.left(deepPng.size() * 9 / 10)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +78,9 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
         QString error;
         EXPECT_TRUE(readPhoto(c.path, &error).empty());
         EXPECT_FALSE(error.isEmpty());
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(error, QString::fromUtf8("图片已损坏或不是支持的格式，无法打开！"));
+        }
         const LoadedPhoto photo = loadPhoto(c.path);
         EXPECT_FALSE(photo.isLoaded());
         EXPECT_FALSE(photo.error.isEmpty());
@@ -105,6 +125,60 @@ TEST(PhotoLoading, EveryPhotoTypeBecomes8BitBgr)
     }
 }
 
+TEST(PhotoLoading, WholePhotosReadAsTheReaderDecodesThem)
+{
+    // Files that run to their end, also the program's own saves: each reads
+    // as the reader decodes it, brought to 8-bit BGR.
+    const cv::Mat picture = photo(90, 120);
+    cv::Mat deep;
+    picture.convertTo(deep, CV_16U, 257.0);
+    const QByteArray jpeg = encodedImage(".jpg", picture);
+    const QByteArray thumbnail = encodedImage(".jpg", photo(12, 16));
+    const int exifLength = 6 + thumbnail.size() + 2;
+    const QByteArray exif = QByteArray("\xFF\xE1", 2) + char(exifLength >> 8) + char(exifLength & 0xFF)
+        + QByteArray("Exif\0\0", 6) + thumbnail;
+    const struct {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+    } files[] = {
+        {"baseline JPEG", "baseline.jpg", jpeg},
+        {"progressive JPEG", "progressive.jpg", encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_PROGRESSIVE, 1})},
+        {"JPEG with restart markers", "restarts.jpg", encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_RST_INTERVAL, 2})},
+        {"JPEG with a thumbnail", "thumbnail.jpg", jpeg.left(2) + exif + jpeg.mid(2)},
+        {"JPEG with data after it", "motion.jpg", jpeg + QByteArray(4000, '\x11')},
+        {"turned JPEG", "turned.jpg", jpegTurnedClockwise(picture)},
+        {"PNG", "colour.png", encodedImage(".png", picture)},
+        {"16-bit PNG", "deep.png", encodedImage(".png", deep)},
+        {"TIFF", "colour.tiff", encodedImage(".tiff", picture)},
+        {"BMP", "colour.bmp", encodedImage(".bmp", picture)},
+    };
+    const auto expectReadAsDecoded = [](const QString &path) {
+        QString error = "left over";
+        const cv::Mat read = readPhoto(path, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const cv::Mat decoded = cv::imread(path.toStdString(), cv::IMREAD_COLOR | cv::IMREAD_ANYDEPTH);
+        ASSERT_FALSE(decoded.empty());
+        EXPECT_TRUE(sameImage(read, lut::toBgr8(decoded)));
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = scratch(QString("whole/") + f.file);
+        ASSERT_TRUE(writeFile(path, f.bytes));
+        expectReadAsDecoded(path);
+    }
+    for (const char *format : {"JPG", "PNG", "TIFF"}) {
+        SCOPED_TRACE(format);
+        setting options;
+        options.saveDir = QFile::encodeName(scratch("saved")).toStdString();
+        options.fileName = format;
+        options.format = format;
+        QDir().mkpath(scratch("saved"));
+        ASSERT_TRUE(writeSavedPicture(picture, options));
+        expectReadAsDecoded(savedPictureFilePath(options));
+    }
+}
+
 TEST(PhotoLoading, AnOrientationTagTurnsThePhotoUpright)
 {
     // Four flat quadrants of a 40 × 20 picture stored on its side.
@@ -143,6 +217,8 @@ TEST(PhotoLoading, PreviewAndThumbnailSizes)
         {3000, 4000, {743, 990}, {82, 109}},  // 3000 × 0.2475 = 742.5, rounded
         {6000, 4003, {1200, 801}, {82, 55}},
         {3000, 2, {1200, 1}, {82, 1}},        // a strip keeps one row
+        {10000, 1, {1200, 1}, {82, 1}},       // 1 × 0.12 rounds to nothing: one row
+        {1, 10000, {1, 990}, {82, 81180}},    // and one column
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
@@ -166,6 +242,41 @@ TEST(PhotoLoading, PreviewAndThumbnailSizes)
         EXPECT_TRUE(sameImage(loaded.preview, makePreview(loaded.full)));
         EXPECT_TRUE(sameImage(loaded.thumbSource, makeThumbSource(loaded.preview)));
     }
+}
+
+TEST(PhotoLoading, PreviewAndThumbnailSourceAreScaledByTheirFactors)
+{
+    // Both sides by the factor itself: 1067 × 0.75 = 800.25 rounds to 800
+    // rows, and the rows' area weights still follow 0.75, not 800 / 1067.
+    // Sharp edges every few rows show any drift of the weights.
+    cv::Mat full = photo(1067, 1600);
+    for (int y = 0; y < full.rows; y += 7)
+        full.row(y).setTo(cv::Scalar(255, 255, 255));
+    const struct {
+        const char *name;
+        cv::Mat image;
+        double factor;
+    } cases[] = {
+        {"landscape", full, 0.75},
+        {"portrait", full.t(), double(990.0f / 1600.0f)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat expected;
+        cv::resize(c.image, expected, cv::Size(), c.factor, c.factor, cv::INTER_AREA);
+        const cv::Mat preview = makePreview(c.image);
+        EXPECT_TRUE(sameImage(preview, expected));
+
+        const double thumbFactor = double(82.0f / float(preview.cols));
+        cv::resize(preview, expected, cv::Size(), thumbFactor, thumbFactor, cv::INTER_AREA);
+        EXPECT_TRUE(sameImage(makeThumbSource(preview), expected));
+    }
+
+    // A side that would round to nothing keeps one pixel, the mean of the
+    // whole side: rows of 0 and 200 give 100.
+    cv::Mat strip(2, 1200, CV_8UC3, cv::Scalar(0, 0, 0));
+    strip.row(1).setTo(cv::Scalar(200, 200, 200));
+    EXPECT_TRUE(sameImage(makeThumbSource(strip), flat(1, 82, cv::Vec3b(100, 100, 100))));
 }
 
 TEST(PhotoLoading, CategoryFromTheFolderOrFileName)

@@ -157,6 +157,7 @@ TEST_F(Loading, APhotoThatCannotBeReadIsReportedAndTouchesNothing)
     const QString good = writePhoto(str("风光/lake.png"), photo(400, 600));
     const QString folder = QFileInfo(good).absolutePath();
     const QByteArray jpeg = encodedImage(".jpg", photo(400, 600));
+    const QByteArray png = encodedImage(".png", photo(400, 600));
     const struct {
         const char *name;
         QString path;
@@ -168,6 +169,11 @@ TEST_F(Loading, APhotoThatCannotBeReadIsReportedAndTouchesNothing)
         {"error page", writePhotoFile(str("人像/download.jpg"), "<html><body>404 Not Found</body></html>"),
          str("图片已损坏或不是支持的格式，无法打开！")},
         {"cut JPEG header", writePhotoFile(str("人像/cut.jpg"), jpeg.left(300)),
+         str("图片已损坏或不是支持的格式，无法打开！")},
+        // The reader would decode the start and leave the rest grey.
+        {"JPEG cut at 40 %", writePhotoFile(str("人像/cut40.jpg"), jpeg.left(jpeg.size() * 2 / 5)),
+         str("图片已损坏或不是支持的格式，无法打开！")},
+        {"PNG cut at 40 %", writePhotoFile(str("人像/cut40.png"), png.left(png.size() * 2 / 5)),
          str("图片已损坏或不是支持的格式，无法打开！")},
         {"a folder", folder, str("图片不存在，请重新选择！")},
     };

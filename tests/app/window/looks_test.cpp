@@ -16,14 +16,18 @@
 #include "common/constants.h"
 #include "lookfixtures.h"
 #include "support/messageboxscript.h"
+#include "support/waituntil.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <vector>
 
@@ -323,6 +327,56 @@ TEST_F(Looks, TheWorkersPictureIsShown)
     window->get_Thread_msg(blended);
     EXPECT_EQ(m.previewWorking.data, blended.data);
     EXPECT_EQ(shownPicture(), displayed(blended));
+}
+
+TEST_F(Looks, TheWorkersPictureIsShownAs8BitBgr)
+{
+    RavqtProbe &m = *probe;
+    const cv::Mat colour = step(m.previewOriginal, 4, 9, 35);
+    // Alpha drops away: the transparent first column keeps its colour.
+    std::vector<cv::Mat> planes;
+    cv::split(colour, planes);
+    planes.push_back(cv::Mat(colour.size(), CV_8U, cv::Scalar(255)));
+    planes.back().col(0).setTo(0);
+    cv::Mat alpha, deep, deepAlpha, grey, greyBgr;
+    cv::merge(planes, alpha);
+    colour.convertTo(deep, CV_16U, 257.0);
+    alpha.convertTo(deepAlpha, CV_16U, 257.0);
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(grey, greyBgr, cv::COLOR_GRAY2BGR);
+    const struct {
+        const char *name;
+        cv::Mat picture;
+        cv::Mat expected;
+    } cases[] = {
+        {"with alpha", alpha, colour},
+        {"16-bit", deep, colour},
+        {"16-bit with alpha", deepAlpha, colour},
+        {"grey", grey, greyBgr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->get_Thread_msg(c.picture);
+        ASSERT_EQ(m.previewWorking.type(), CV_8UC3);
+        expectShown(c.expected);
+    }
+
+    // Nothing to show: the picture shown stays.
+    window->get_Thread_msg(colour);
+    window->get_Thread_msg(cv::Mat());
+    EXPECT_EQ(m.previewWorking.data, colour.data);
+    expectShown(colour);
+
+    // Through the worker: a 16-bit picture with alpha read from its file.
+    window->startThreadSlot();
+    const QString file = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/layer.png";
+    ASSERT_TRUE(cv::imwrite(QFile::encodeName(file).toStdString(), deepAlpha));
+    const QByteArray name = QFile::encodeName(file);
+    emit window->sendThreadSlot(cv::Mat(deepAlpha.size(), deepAlpha.type(), cv::Scalar::all(0)),
+                                const_cast<char *>(name.constData()), 100, 0);
+    ASSERT_TRUE(waitUntil([&] { return m.previewWorking.data != colour.data; }, 15000));
+    ASSERT_EQ(m.previewWorking.type(), CV_8UC3);
+    expectShown(colour);
 }
 
 TEST_F(Looks, ThePictureAndTheCropFrameFollowTheWindowSize)

@@ -1,0 +1,128 @@
+#include "app/editor/photofileend.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kMarkerByte = 0xFF;
+constexpr unsigned char kStuffedZero = 0x00;
+constexpr unsigned char kTem = 0x01;
+constexpr unsigned char kRst0 = 0xD0;
+constexpr unsigned char kRst7 = 0xD7;
+constexpr unsigned char kSoi = 0xD8;
+constexpr unsigned char kEoi = 0xD9;
+
+// Markers without a length: start of image, the restart markers and TEM.
+bool standsAlone(unsigned char code)
+{
+    return code == kSoi || code == kTem || (code >= kRst0 && code <= kRst7);
+}
+
+// Reads a device forward through a buffer of its own.
+class ForwardReader
+{
+public:
+    explicit ForwardReader(QIODevice &device)
+        : m_device(device)
+    {
+    }
+
+    // The next byte, or -1 at the end of the data or on a read error.
+    int next()
+    {
+        if (m_pos == m_end && !fill())
+            return -1;
+        return m_buffer[m_pos++];
+    }
+
+    // Moves past the next FF byte; false when there is none.
+    bool passMarkerByte()
+    {
+        for (;;) {
+            const void *found = std::memchr(m_buffer.data() + m_pos, kMarkerByte, m_end - m_pos);
+            if (found) {
+                m_pos = std::size_t(static_cast<const unsigned char *>(found) - m_buffer.data()) + 1;
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
+    }
+
+    // Moves `count` bytes on; false when the data ends first.
+    bool skip(std::size_t count)
+    {
+        for (;;) {
+            const std::size_t here = std::min(count, m_end - m_pos);
+            m_pos += here;
+            count -= here;
+            if (count == 0)
+                return true;
+            if (!fill())
+                return false;
+        }
+    }
+
+private:
+    bool fill()
+    {
+        const qint64 read = m_device.read(reinterpret_cast<char *>(m_buffer.data()), qint64(m_buffer.size()));
+        m_pos = 0;
+        m_end = read > 0 ? std::size_t(read) : 0;
+        return m_end > 0;
+    }
+
+    QIODevice &m_device;
+    std::array<unsigned char, 64 * 1024> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
+
+} // namespace
+
+bool jpegDataComplete(QIODevice &device)
+{
+    ForwardReader reader(device);
+    if (reader.next() != kMarkerByte || reader.next() != kSoi)
+        return false;
+    // Between segments and inside compressed data alike, a marker is an FF
+    // (after any further FF fill bytes) followed by a code other than 00;
+    // other bytes are data, or stray bytes the decoder skips too.
+    while (reader.passMarkerByte()) {
+        int code = reader.next();
+        while (code == kMarkerByte)
+            code = reader.next();
+        if (code < 0)
+            return false;
+        if (code == kEoi)
+            return true;
+        if (code == kStuffedZero || standsAlone(static_cast<unsigned char>(code)))
+            continue;
+        // A segment: its two-byte length counts itself. Compressed data
+        // follows a start-of-scan segment; the loop reads it the same way.
+        const int high = reader.next();
+        const int low = reader.next();
+        if (high < 0 || low < 0)
+            return false;
+        const std::size_t length = std::size_t(high) << 8 | std::size_t(low);
+        if (length < 2 || !reader.skip(length - 2))
+            return false;
+    }
+    return false;
+}
+
+bool photoFileEndsEarly(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The reader's own test for a JPEG.
+    if (file.peek(3) != QByteArray("\xFF\xD8\xFF", 3))
+        return false;
+    return !jpegDataComplete(file);
+}
