@@ -1,12 +1,13 @@
 #include "platform/destinationfolder.h"
 
+#include "platform/removetree.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,42 +64,6 @@ void callWriteProbe(DestinationFolder::Write write)
 {
     if (writeProbe())
         writeProbe()(write);
-}
-
-// Removes `name` in the folder `parent` with everything in it, links as
-// links: every folder is opened without following a link. False with errno
-// set when something could not be removed.
-bool removeTree(int parent, const char *name)
-{
-    const int fd = ::openat(parent, name, kDirectoryFlags);
-    if (fd < 0) {
-        if (errno == ENOTDIR || errno == ELOOP)
-            return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
-        return errno == ENOENT;
-    }
-    DIR *folder = ::fdopendir(fd);
-    if (!folder) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    QList<QByteArray> names;
-    while (const dirent *entry = ::readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QByteArray(entry->d_name);
-    }
-    int firstError = 0;
-    for (const QByteArray &inner : qAsConst(names)) {
-        if (!removeTree(::dirfd(folder), inner.constData()) && !firstError)
-            firstError = errno;
-    }
-    ::closedir(folder);
-    if (firstError) {
-        errno = firstError;
-        return false;
-    }
-    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 } // namespace
@@ -320,7 +285,7 @@ bool DestinationFolder::putIntoPlace(const UniqueFd &parent, const QByteArray &t
     if (::renameat(parent.get(), temporaryName.constData(), parent.get(), name.constData()) == 0)
         return true;
     // A file or link is never renamed over a folder: the folder goes first.
-    if (errno != EISDIR || !m_replaceOtherKinds || !removeTree(parent.get(), name.constData()))
+    if (errno != EISDIR || !m_replaceOtherKinds || !removeTreeAt(parent.get(), name.constData()))
         return false;
     return ::renameat(parent.get(), temporaryName.constData(), parent.get(), name.constData()) == 0;
 }

@@ -70,4 +70,9 @@ bool removeTree(const QString &path)
     return removeEntry(AT_FDCWD, QFile::encodeName(path).constData());
 }
 
+bool removeTreeAt(int parent, const char *name)
+{
+    return removeEntry(parent, name);
+}
+
 } // namespace platform

@@ -19,4 +19,8 @@ namespace platform {
 // removed, in which case everything else that could be has been.
 bool removeTree(const QString &path);
 
+// The same for the entry `name` in the open folder `parent` (a descriptor,
+// or AT_FDCWD for a path relative to the working folder).
+bool removeTreeAt(int parent, const char *name);
+
 } // namespace platform

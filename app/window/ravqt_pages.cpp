@@ -8,6 +8,7 @@
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "platform/messagebox.h"
+#include "platform/removetree.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -77,7 +78,7 @@ void RAVQT::clearHttpCacheFolder()
     // the cache folder is therefore removed before any page has used it.
     const QString folder = QWebEngineProfile::defaultProfile()->cachePath();
     if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
-        QDir(folder).removeRecursively();
+        platform::removeTree(folder);
 }
 
 void RAVQT::reloadPage(QWebEngineView *view)

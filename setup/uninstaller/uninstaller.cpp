@@ -8,6 +8,7 @@
 #include "platform/desktopentry.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
+#include "platform/removetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,9 +68,9 @@ QStringList productDataFolders()
 Uninstaller::Uninstaller(const QString &installFolder, RemoveFolder removeFolder)
     : m_folder(QDir::cleanPath(QFileInfo(installFolder).absoluteFilePath())), m_removeFolder(std::move(removeFolder))
 {
-    // Qt removes the links inside a folder as links.
+    // Links, at the folder's place or inside it, are removed as links.
     if (!m_removeFolder)
-        m_removeFolder = [](const QString &folder) { return QDir(folder).removeRecursively(); };
+        m_removeFolder = &platform::removeTree;
 }
 
 bool Uninstaller::isRemovableFolder() const

@@ -36,7 +36,7 @@ public:
 
     // `installFolder`: the folder of the installation to remove.
     // `removeFolder`: how folders are removed (by default
-    // QDir::removeRecursively); tests give one that fails.
+    // platform::removeTree); tests give one that fails.
     explicit Uninstaller(const QString &installFolder, RemoveFolder removeFolder = {});
 
     // Whether the folder may be removed at all (see above).
