@@ -3,6 +3,7 @@
 #include "setup/common/cregistryhelper.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
+#include "setup/common/stagingfolder.h"
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
@@ -112,6 +113,9 @@ bool Uninstaller::run(QStringList *failures) const
         if (!menu.isEmpty())
             QDir().rmdir(menu); // only when nothing else is in it
     }
+    // The updater's folders beside it go too, kept ones included (found
+    // while the folder, through which they are named, still stands).
+    problems << StagingFolder::removeLeftovers(m_folder, true);
     if (!QDir(m_folder).removeRecursively())
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(m_folder);
     // The options go last, and only once the folder is gone: an installation

@@ -7,7 +7,8 @@
 // folder as the installation (or records none), everything the installer
 // made goes: the auto-start entry with its Run value (only when it starts
 // this installation's program), the menu and desktop entries, the install
-// folder, and last the product's store key with every option in it. When
+// folder with the updater's folders beside it (StagingFolder, kept ones
+// included), and last the product's store key with every option in it. When
 // the store records another folder, that installation's entries and options
 // stay and only this folder goes.
 //
