@@ -29,7 +29,7 @@ QByteArray linkName(const char *utf8, const char *native)
 
 // Writes one entry's data into its pending file, block by block.
 void copyData(archive *a, archive_entry *entry, const ArchiveSource &source, const StopCheck &stop,
-              DestinationFolder::PendingFile &file)
+              DestinationFolder::PendingFile &file, mode_t permissions)
 {
     // Only zip decrypts; other formats can say an entry is encrypted but not
     // open it, whatever the password.
@@ -53,7 +53,7 @@ void copyData(archive *a, archive_entry *entry, const ArchiveSource &source, con
     // Sparse files may end in a hole; any other file is as long as its data.
     const bool sparse = archive_entry_sparse_count(entry) > 0 && archive_entry_size_is_set(entry);
     timespec mtime{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
-    file.commit(sparse ? archive_entry_size(entry) : -1, archive_entry_perm(entry),
+    file.commit(sparse ? archive_entry_size(entry) : -1, permissions,
                 archive_entry_mtime_is_set(entry) ? &mtime : nullptr);
 }
 
@@ -68,6 +68,26 @@ QList<QByteArray> checkedParts(const QByteArray &name, bool upperCaseCube)
     if (upperCaseCube)
         parts.last() = withUpperCaseCube(parts.last());
     return parts;
+}
+
+// Whether the file entry the reader stands on carries a Unix mode of its own
+// (see ArchiveExtractor::Options::permissionsWithoutUnixMode).
+bool fileCarriesUnixMode(archive *a, archive_entry *entry)
+{
+    // libarchive makes up the bits of an entry that carries none, and tells
+    // nothing else of it: these are the values it gives.
+    const mode_t permissions = archive_entry_perm(entry);
+    switch (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_ZIP:
+        return permissions != 0664 && permissions != 0444;
+    case ARCHIVE_FORMAT_7ZIP:
+        return permissions != 0666 && permissions != 0444;
+    case ARCHIVE_FORMAT_RAR:
+    case ARCHIVE_FORMAT_RAR_V5:
+        return permissions != 0644 && permissions != 0444;
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -136,8 +156,9 @@ void failRead(archive *a, const ArchiveSource &source, Error error)
 }
 
 void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source, const StopCheck &stop,
-                  DestinationFolder &folder, bool upperCaseCube)
+                  DestinationFolder &folder, const ArchiveExtractor::Options &options)
 {
+    const bool upperCaseCube = options.upperCaseCube;
     const QByteArray name = archiveEntryName(entry);
     const mode_t type = archive_entry_filetype(entry);
     const QByteArray hardLink = linkName(archive_entry_hardlink_utf8(entry), archive_entry_hardlink(entry));
@@ -165,8 +186,12 @@ void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source,
     case AE_IFREG: {
         if (archive_entry_perm(entry) & (S_ISUID | S_ISGID))
             refuse(QStringLiteral("set-user-id or set-group-id file"));
-        auto file = folder.createFile(checkedParts(name, upperCaseCube));
-        copyData(a, entry, source, stop, file);
+        const QList<QByteArray> parts = checkedParts(name, upperCaseCube);
+        mode_t permissions = archive_entry_perm(entry);
+        if (options.permissionsWithoutUnixMode && !fileCarriesUnixMode(a, entry))
+            permissions = options.permissionsWithoutUnixMode(QString::fromUtf8(parts.join('/'))) & 0777;
+        auto file = folder.createFile(parts);
+        copyData(a, entry, source, stop, file, permissions);
         return;
     }
     case AE_IFLNK: {

@@ -54,9 +54,10 @@ void checkStop(const StopCheck &stop);
 [[noreturn]] void failRead(archive *a, const ArchiveSource &source, ArchiveExtractor::Error error);
 
 // Checks and writes the entry the reader stands on (its data too) into
-// `folder`. Throws ExtractionFailure or DestinationFolder::Failure.
+// `folder`, as `options` say. Throws ExtractionFailure or
+// DestinationFolder::Failure.
 void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source, const StopCheck &stop,
-                  DestinationFolder &folder, bool upperCaseCube);
+                  DestinationFolder &folder, const ArchiveExtractor::Options &options);
 
 // Runs `body`, turning whatever it throws into the outcome; `outcome.entry`
 // and `outcome.index` are left as `body` set them last.

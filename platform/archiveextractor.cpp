@@ -50,7 +50,7 @@ bool ArchiveExtractor::run(ArchiveSource &source, const QString &destination)
                 current.index = index;
                 if (!folder)
                     folder.emplace(destination, m_options.sync, m_options.replaceOtherKinds);
-                extractEntry(a.get(), entry, source, stop, *folder, m_options.upperCaseCube);
+                extractEntry(a.get(), entry, source, stop, *folder, m_options);
                 current.entry.clear();
             }
             if (!source.finishGzip(a.get()))

@@ -31,7 +31,9 @@
 //   device, FIFO or socket; a set-user-id or set-group-id file. Files keep
 //   their permission bits less the process umask (executables stay
 //   executable) and their modification time; folders are always made
-//   writable and searchable by their owner; owners are never set.
+//   writable and searchable by their owner; owners are never set. Archives
+//   made on Windows carry no Unix mode: libarchive makes up their files'
+//   bits (see Options::permissionsWithoutUnixMode).
 //
 // What a failure leaves
 //   Each file is written to a hidden temporary name beside its place and
@@ -62,6 +64,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -93,6 +97,17 @@ public:
         // would pass through). For a destination whose names belong to the
         // archive, such as an installation the archive repairs.
         bool replaceOtherKinds = false;
+        // The permission bits of a file whose entry carries no Unix mode,
+        // from its path as it lands, relative to the destination
+        // ("/"-separated); less the umask, as every file's. Such entries are
+        // the zip entries made on another system than Unix (FAT, NTFS, ...),
+        // the 7z entries without Unix attributes and the rar entries made on
+        // Windows. libarchive (3.6) tells of them only by the bits it makes
+        // up (zip 0664, 7z 0666, rar 0644; 0444 for each marked read-only),
+        // so a file made on Unix with exactly those bits counts as one
+        // without a mode; tar entries always carry one. May be called from
+        // several threads at once. Null: libarchive's bits stand.
+        std::function<mode_t(const QString &path)> permissionsWithoutUnixMode;
     };
 
     enum class Error {

@@ -110,7 +110,7 @@ ExtractionOutcome extractShare(const ArchiveSource &source, const ArchiveExtract
                 continue;
             current.entry = entries[index].name;
             current.index = index;
-            extractEntry(a.get(), entry, *own, stop, folder, options.upperCaseCube);
+            extractEntry(a.get(), entry, *own, stop, folder, options);
             current.entry.clear();
         }
         folder.syncFolders();

@@ -8,6 +8,7 @@
 #include "setup/common/setupconstants.h"
 
 #include "platform/desktopentry.h"
+#include "platform/removetree.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ bool InstallJob::unpack(const QString &dir)
     if (!dir.isEmpty() && m_environment.extractPayload(dir, m_stop, &error))
         return true;
     if (!existed && !dir.isEmpty())
-        QDir(dir).removeRecursively();
+        platform::removeTree(dir);
     if (stopped())
         return false;
     diagnostic(QStringLiteral("cannot unpack into \"%1\": %2").arg(dir, error));

@@ -3,6 +3,7 @@
 #include "setup/common/cregistryhelper.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
+#include "setup/common/stagingfolder.h"
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
@@ -143,6 +144,9 @@ bool Uninstaller::run(QStringList *failures) const
         for (const QString &data : productDataFolders())
             removeProductData(data, problems);
     }
+    // The updater's folders beside it go too, kept ones included (found
+    // while the folder, through which they are named, still stands).
+    problems << StagingFolder::removeLeftovers(m_folder, true);
     if (!m_removeFolder(m_folder))
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(m_folder);
     // The options go last, and only once the folder is gone: an installation

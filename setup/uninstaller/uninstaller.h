@@ -8,11 +8,12 @@
 // goes: the auto-start entry with its Run value (only when it starts this
 // installation's program), the menu and desktop entries, the product's data
 // of this user ($XDG_DATA_HOME/ZEFA with the web profile and its login
-// cookies, $XDG_CACHE_HOME/ZEFA), the install folder, and last the product's
-// store key with every option in it, only once all the rest is gone. When
-// the store records another folder, that installation's entries, data and
-// options stay and only this folder goes. Links are removed as links, never
-// followed.
+// cookies, $XDG_CACHE_HOME/ZEFA), the install folder with the updater's
+// folders beside it (StagingFolder, kept ones included), and last the
+// product's store key with every option in it, only once all the rest is
+// gone. When the store records another folder, that installation's entries,
+// data and options stay and only this folder goes. Links are removed as
+// links, never followed.
 //
 // Only a folder that the installer makes is ever removed: one named "ZEFA"
 // that holds the uninstaller, and never the file-system root, the home folder

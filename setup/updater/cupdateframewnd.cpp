@@ -141,6 +141,7 @@ void CUpdateFrameWnd::DownloadPackage()
                         SendMessage(UM_UPDATE_PROGRESS, static_cast<WPARAM>(percent));
                 },
                 &m_cancel);
+    m_keptFolder = job.keptFolder();
     SendMessage(UM_UPDATE_FINISHED, static_cast<WPARAM>(result));
 }
 
@@ -159,18 +160,48 @@ void CUpdateFrameWnd::OnUpdateFinished(UpdateResult result)
     if (IsClosed())
         return;
     if (result == UpdateResult::Installed) {
-        LaunchMainProgram(WindowKit::GetInstancePath());
-        Close(0);
+        if (LaunchMainProgram(WindowKit::GetInstancePath())) {
+            Close(0);
+            return;
+        }
+        // The update is recorded; the bar stays full.
+        ShowFailure(MainProgramNotStartedText());
         return;
     }
     // The bar empties: a full bar beside the failure would read as success.
-    if (m_progressText)
-        m_progressText->SetText(FailureText(result));
+    ShowFailure(FailureText(result, m_keptFolder));
     if (m_progressBar)
         m_progressBar->SetValue(0);
 }
 
-QString CUpdateFrameWnd::FailureText(UpdateResult result)
+QRect CUpdateFrameWnd::FailureTextArea()
+{
+    return QRect(QPoint(18, 112), QPoint(461, 157));
+}
+
+void CUpdateFrameWnd::ShowFailure(const QString &text)
+{
+    if (!m_progressText)
+        return;
+    const QRect area = FailureTextArea();
+    QString error;
+    m_progressText->SetAttribute(QStringLiteral("pos"),
+                                 QStringLiteral("%1,%2,%3,%4")
+                                     .arg(area.left())
+                                     .arg(area.top())
+                                     .arg(area.right() + 1)
+                                     .arg(area.bottom() + 1),
+                                 &error);
+    m_progressText->SetPos(area);
+    m_progressText->SetText(text);
+}
+
+QString CUpdateFrameWnd::MainProgramNotStartedText()
+{
+    return QStringLiteral("更新已完成，但Morvik启动失败，请重新安装Morvik");
+}
+
+QString CUpdateFrameWnd::FailureText(UpdateResult result, const QString &keptFolder)
 {
     switch (result) {
     case UpdateResult::Installed:
@@ -184,10 +215,19 @@ QString CUpdateFrameWnd::FailureText(UpdateResult result)
         return QStringLiteral("更新包下载失败，请检查网络后重试");
     case UpdateResult::SaveFailed:
         return QStringLiteral("更新包保存失败，请检查磁盘空间");
+    case UpdateResult::FolderNotWritable:
+        return QStringLiteral("更新包保存失败，安装目录所在的文件夹无法写入");
     case UpdateResult::BadPackage:
         return QStringLiteral("更新包已损坏，请稍后重试");
+    case UpdateResult::KindConflict:
+        return QStringLiteral("更新包与安装目录中的文件不符，未做任何更改");
+    case UpdateResult::NotRunnable:
+        return QStringLiteral("更新后的Morvik无法运行，已恢复原版本");
     case UpdateResult::InstallFailed:
         return QStringLiteral("更新安装失败，请检查安装目录");
+    case UpdateResult::NotRestored:
+        return QStringLiteral("更新失败，部分原文件未能放回安装目录，已保存在%1，重新安装Morvik即可恢复")
+            .arg(keptFolder);
     }
     return QString();
 }

@@ -12,8 +12,10 @@
 // The thread reaches the window only through SendMessage, a blocking call
 // handled on the GUI thread: UM_UPDATE_PROGRESS with a percentage, then
 // UM_UPDATE_FINISHED with the UpdateResult. Installed starts the main program
-// and closes the window with 0; anything else shows why in progress_text,
-// empties the bar and leaves the window open. Closing the window cancels the download; the
+// and closes the window with 0 (should the main program not start, the
+// window says so and stays open); anything else shows why in progress_text,
+// widened over the bar's width for the longer texts, empties the bar and
+// leaves the window open. Closing the window cancels the download; the
 // destructor (or WaitForDownload) waits for the thread, serving its messages
 // meanwhile.
 
@@ -24,6 +26,7 @@
 
 #include <json/value.h>
 
+#include <QRect>
 #include <QString>
 
 #include <atomic>
@@ -71,8 +74,14 @@ public:
     // The update job's download limits (tests lower them); before Create.
     void SetDownloadLimits(const HttpGetLimits &limits, int stallSeconds);
 
-    // The text shown for a failed update.
-    static QString FailureText(UpdateResult result);
+    // The text shown for a failed update; `keptFolder` is the folder that
+    // holds what could not be put back (NotRestored).
+    static QString FailureText(UpdateResult result, const QString &keptFolder = QString());
+    // The text shown when the main program of a recorded update does not start.
+    static QString MainProgramNotStartedText();
+    // Where progress_text shows a failure: over the bar's width, its lines
+    // ending just above the bar.
+    static QRect FailureTextArea();
 
     Json::Value m_reply;          // the parsed client-init reply; null until the check had one
     CTextUI *m_progressText = nullptr;
@@ -82,6 +91,7 @@ public:
 private:
     void BindControls();
     void StartDownload();
+    void ShowFailure(const QString &text);
 
     std::unique_ptr<platform::Processes> m_ownProcesses;
     platform::Processes *m_processes;
@@ -89,6 +99,7 @@ private:
     int m_stallSeconds = DownloadOptions().stallSeconds;
     QThread *m_thread = nullptr;
     std::atomic<bool> m_cancel{false};
+    QString m_keptFolder; // written by the download thread before UM_UPDATE_FINISHED
 };
 
 // The download thread's entry: runs DownloadPackage, catching everything.

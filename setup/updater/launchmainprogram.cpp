@@ -8,9 +8,11 @@
 
 #include <cstdio>
 
-void LaunchMainProgram(const QString &installFolder)
+bool LaunchMainProgram(const QString &installFolder)
 {
     const QString program = installFolder + platform::executableName(kMainProgramName);
-    if (!QProcess::startDetached(program, QStringList()))
-        std::fprintf(stderr, "update: %s could not be started\n", qPrintable(program));
+    if (QProcess::startDetached(program, QStringList()))
+        return true;
+    std::fprintf(stderr, "update: %s could not be started\n", qPrintable(program));
+    return false;
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Starts "ZEFA" in `installFolder` (the updater's own folder, ending in "/")
-// as a process of its own that outlives the updater. The result is not
-// examined by the callers: a missing program only writes a line to standard
-// error.
-void LaunchMainProgram(const QString &installFolder);
+// as a process of its own that outlives the updater. False (with a line on
+// standard error) when it could not be started: missing, not executable, not
+// a program.
+bool LaunchMainProgram(const QString &installFolder);

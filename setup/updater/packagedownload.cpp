@@ -77,11 +77,12 @@ int checkCancel(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<Transfer *>(userdata)->cancelled() ? 1 : 0;
 }
 
-DownloadResult failure(DownloadStatus status, const QString &error)
+DownloadResult failure(DownloadStatus status, const QString &error, int systemError = 0)
 {
     DownloadResult r;
     r.status = status;
     r.error = error;
+    r.systemError = systemError;
     return r;
 }
 
@@ -98,9 +99,11 @@ DownloadResult DownloadFile(const QString &address, const QString &filePath, con
 
     const QByteArray path = QFile::encodeName(filePath);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        const int error = errno;
         return failure(DownloadStatus::WriteFailed,
-                       QStringLiteral("%1: %2").arg(filePath, QString::fromLocal8Bit(std::strerror(errno))));
+                       QStringLiteral("%1: %2").arg(filePath, QString::fromLocal8Bit(std::strerror(error))), error);
+    }
 
     QElapsedTimer timer;
     Transfer t;
@@ -131,6 +134,7 @@ DownloadResult DownloadFile(const QString &address, const QString &filePath, con
         result.error = QStringLiteral("cancelled");
     } else if (t.writeErrno != 0) {
         result.status = DownloadStatus::WriteFailed;
+        result.systemError = t.writeErrno;
         result.error = QStringLiteral("%1: %2").arg(filePath, QString::fromLocal8Bit(std::strerror(t.writeErrno)));
     } else if (t.refusedStatus != 0 || (code == CURLE_OK && result.httpStatus != 200)) {
         result.status = DownloadStatus::HttpError;
@@ -148,6 +152,7 @@ DownloadResult DownloadFile(const QString &address, const QString &filePath, con
     // The bytes are in the file only once close() has succeeded.
     if (::close(fd) != 0 && result.status == DownloadStatus::Done) {
         result.status = DownloadStatus::WriteFailed;
+        result.systemError = errno;
         result.error = QStringLiteral("%1: %2").arg(filePath, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (result.status != DownloadStatus::Done) {

@@ -42,6 +42,7 @@ struct DownloadResult
     long httpStatus = 0;   // the final answer's status, 0 when none arrived
     quint64 received = 0;  // body bytes received
     QString error;         // what failed, for diagnostics
+    int systemError = 0;   // WriteFailed: the system's error number (ENOSPC, EACCES, ...)
 };
 
 struct DownloadOptions

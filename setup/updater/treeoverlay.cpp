@@ -40,8 +40,20 @@ bool TreeOverlay::apply()
     m_done.clear();
     m_error.clear();
     m_restored = true;
+    m_kindConflict = false;
     if (kindAt(m_target) != Kind::Folder) {
         m_error = QStringLiteral("%1 is not a folder").arg(m_target);
+        return false;
+    }
+    const QString conflict = kindConflict(QString());
+    if (!conflict.isEmpty()) {
+        m_kindConflict = true;
+        m_error = QStringLiteral("%1: %2 would replace %3")
+                      .arg(join(m_target, conflict),
+                           kindAt(join(m_source, conflict)) == Kind::Folder ? QStringLiteral("a folder")
+                                                                             : QStringLiteral("a file"),
+                           kindAt(join(m_target, conflict)) == Kind::Folder ? QStringLiteral("a folder")
+                                                                             : QStringLiteral("a file"));
         return false;
     }
     if (overlay(QString()))
@@ -50,12 +62,34 @@ bool TreeOverlay::apply()
     return false;
 }
 
+QStringList TreeOverlay::entriesOf(const QString &relative) const
+{
+    return QDir(join(m_source, relative))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QString TreeOverlay::kindConflict(const QString &relative) const
+{
+    for (const QString &name : entriesOf(relative)) {
+        const QString entry = relative.isEmpty() ? name : relative + '/' + name;
+        const Kind have = kindAt(join(m_target, entry));
+        if (have == Kind::None)
+            continue;
+        const Kind brought = kindAt(join(m_source, entry));
+        if ((have == Kind::Folder) != (brought == Kind::Folder))
+            return entry;
+        if (have == Kind::Folder) {
+            const QString inner = kindConflict(entry);
+            if (!inner.isEmpty())
+                return inner;
+        }
+    }
+    return QString();
+}
+
 bool TreeOverlay::overlay(const QString &relative)
 {
-    const QStringList names = QDir(join(m_source, relative))
-                                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                             QDir::Name);
-    for (const QString &name : names) {
+    for (const QString &name : entriesOf(relative)) {
         const QString entry = relative.isEmpty() ? name : relative + '/' + name;
         const QString from = join(m_source, entry);
         const QString to = join(m_target, entry);

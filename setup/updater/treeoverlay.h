@@ -7,11 +7,13 @@
 //   if (later step failed) overlay.undo();
 //
 // Every entry of `source` ends up at the same relative place in `target`:
-// folders that exist on both sides are merged; anything else in `target` that
-// an entry replaces (a file, a link, or a folder where the package has a file)
-// is swapped with the entry in one atomic rename (RENAME_EXCHANGE), so its
-// path never stands empty, not even when the process is killed halfway; the
-// replaced entry then waits at the entry's old place in `source`. Where the
+// folders that exist on both sides are merged; a file or link in `target`
+// that an entry (a file or link) replaces is swapped with the entry in one
+// atomic rename (RENAME_EXCHANGE), so its path never stands empty, not even
+// when the process is killed halfway; the replaced entry then waits at the
+// entry's old place in `source`. An entry that would change the kind of what
+// `target` holds at its place (a folder where a file or link is, or a file or
+// link where a folder is) is refused before anything is moved. Where the
 // file system cannot swap, the replaced entry is first moved to the same
 // relative place under `backup` and the entry moved in after it. Entries of
 // `target` that the source does not name are left alone. Links are moved as
@@ -25,6 +27,7 @@
 // `source` or `backup`, and the caller must keep those folders.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -36,6 +39,9 @@ public:
     TreeOverlay(const QString &source, const QString &target, const QString &backup, bool swap = true);
 
     bool apply();
+    // Whether the last apply() was refused because an entry would change
+    // the kind of what the target holds at its place (nothing moved then).
+    bool isKindConflict() const { return m_kindConflict; }
     // False when something could not be put back (see above).
     bool undo();
     // False when the putting back of a failed apply() or of undo() left
@@ -51,6 +57,11 @@ private:
         bool swapped; // both exist, exchanged; else `from` moved to `to`
     };
 
+    // The names in the source folder `relative`, sorted.
+    QStringList entriesOf(const QString &relative) const;
+    // The first entry below `relative` whose kind differs from that of the
+    // target's entry at its place, relative to `source`; empty when none.
+    QString kindConflict(const QString &relative) const;
     bool overlay(const QString &relative);
     bool move(const QString &from, const QString &to);
     // Exchanges `from` and `to`; false with errno when it could not.
@@ -61,6 +72,7 @@ private:
     QString m_backup;
     bool m_swap;
     bool m_restored = true;
+    bool m_kindConflict = false;
     std::vector<Move> m_done; // in order, undone in reverse
     QString m_error;
 };

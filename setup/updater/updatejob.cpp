@@ -2,7 +2,7 @@
 
 #include "setup/common/cregistryhelper.h"
 #include "setup/common/setupconstants.h"
-#include "setup/updater/stagingfolder.h"
+#include "setup/common/stagingfolder.h"
 #include "setup/updater/treeoverlay.h"
 
 #include "platform/archiveextractor.h"
@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,22 +30,52 @@ void syncFileSystem(const QString &folder)
     ::close(fd);
 }
 
+// The result of a file or folder that could not be written: a full disk
+// (or the file-size limit) says so; anything else means the folder beside
+// the installation cannot be written.
+UpdateResult writeFailure(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return UpdateResult::SaveFailed;
+    default:
+        return UpdateResult::FolderNotWritable;
+    }
+}
+
+// The mode of a package file that carries none: that of the installed file
+// it replaces, else 0644.
+mode_t installedPermissions(const QString &installFolder, const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(installFolder + QLatin1Char('/') + path).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode))
+        return st.st_mode & 0777;
+    return 0644;
+}
+
 // Unpacks the package into `tree` with the archive layer's secure
 // extraction, synced to disk; Installed when every entry was written.
-UpdateResult unpackPackage(const QString &package, const QString &tree, const std::atomic<bool> *cancel,
-                           QString *error)
+UpdateResult unpackPackage(const QString &package, const QString &tree, const QString &installFolder,
+                           const std::atomic<bool> *cancel, QString *error)
 {
     platform::ArchiveExtractor::Options options;
     options.cancel = cancel;
     options.sync = true;
+    options.permissionsWithoutUnixMode = [installFolder](const QString &path) {
+        return installedPermissions(installFolder, path);
+    };
     platform::ArchiveExtractor extractor(options);
     if (extractor.extractFile(package, tree))
         return UpdateResult::Installed;
     *error = extractor.errorString();
     switch (extractor.error()) {
     case platform::ArchiveExtractor::Error::DiskFull:
-    case platform::ArchiveExtractor::Error::WriteFailed:
         return UpdateResult::SaveFailed;
+    case platform::ArchiveExtractor::Error::WriteFailed:
+        return UpdateResult::FolderNotWritable;
     case platform::ArchiveExtractor::Error::Cancelled:
         return UpdateResult::Cancelled;
     default:
@@ -51,11 +83,11 @@ UpdateResult unpackPackage(const QString &package, const QString &tree, const st
     }
 }
 
-UpdateResult downloadFailure(DownloadStatus status)
+UpdateResult downloadFailure(const DownloadResult &download)
 {
-    switch (status) {
+    switch (download.status) {
     case DownloadStatus::WriteFailed:
-        return UpdateResult::SaveFailed;
+        return writeFailure(download.systemError);
     case DownloadStatus::Cancelled:
         return UpdateResult::Cancelled;
     default:
@@ -68,6 +100,18 @@ UpdateResult downloadFailure(DownloadStatus status)
 QByteArray MainProgramProcessName()
 {
     return platform::executableName(kMainProgramName).toUtf8();
+}
+
+QString FirstNotRunnableProgram(const QString &installFolder)
+{
+    for (const QString &program : {kMainProgramFile, kUpdaterProgramFile}) {
+        const QByteArray path = QFile::encodeName(installFolder + QLatin1Char('/') + program);
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 ||
+            ::access(path.constData(), X_OK) != 0)
+            return program;
+    }
+    return QString();
 }
 
 UpdateJob::UpdateJob(platform::Processes &processes, const QString &installFolder)
@@ -100,6 +144,7 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
                             const std::function<void(int)> &progress, const std::atomic<bool> *cancel)
 {
     m_error.clear();
+    m_keptFolder.clear();
     auto fail = [this](UpdateResult result, const QString &error) {
         m_error = error;
         std::fprintf(stderr, "update: %s\n", qPrintable(error));
@@ -116,7 +161,7 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
 
     StagingFolder staging(m_installFolder);
     if (!staging.isValid())
-        return fail(UpdateResult::SaveFailed, staging.errorString());
+        return fail(writeFailure(staging.systemError()), staging.errorString());
     const QString package = staging.path() + QStringLiteral("/package");
     std::fprintf(stderr, "update: downloading %s into %s\n", qPrintable(address), qPrintable(package));
 
@@ -125,11 +170,11 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
     download.cancel = cancel;
     const DownloadResult fetched = DownloadFile(address, package, download);
     if (fetched.status != DownloadStatus::Done)
-        return fail(downloadFailure(fetched.status), fetched.error);
+        return fail(downloadFailure(fetched), fetched.error);
 
     const QString tree = staging.path() + QStringLiteral("/tree");
     QString error;
-    const UpdateResult unpacked = unpackPackage(package, tree, cancel, &error);
+    const UpdateResult unpacked = unpackPackage(package, tree, m_installFolder, cancel, &error);
     if (unpacked != UpdateResult::Installed)
         return fail(unpacked, error);
     QFile::remove(package);
@@ -141,21 +186,29 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
 
     TreeOverlay overlay(tree, m_installFolder, staging.path() + QStringLiteral("/backup"));
     // What could not be put back after a failure exists only in the staging
-    // folder then: it stays, and the message says where.
-    auto keepUnrestored = [&](const QString &error) {
+    // folder then: it stays, marked, and the result says where.
+    auto failMoved = [&](UpdateResult result, const QString &error) {
         if (overlay.isRestored())
-            return error;
+            return fail(result, error);
         staging.keep();
-        return QStringLiteral("%1; what could not be put back is kept in %2").arg(error, staging.path());
+        m_keptFolder = staging.path();
+        return fail(UpdateResult::NotRestored,
+                    QStringLiteral("%1; what could not be put back is kept in %2").arg(error, m_keptFolder));
     };
     if (!overlay.apply())
-        return fail(UpdateResult::InstallFailed, keepUnrestored(overlay.errorString()));
+        return failMoved(overlay.isKindConflict() ? UpdateResult::KindConflict : UpdateResult::InstallFailed,
+                         overlay.errorString());
     syncFileSystem(m_installFolder);
+    const QString notRunnable = FirstNotRunnableProgram(m_installFolder);
+    if (!notRunnable.isEmpty()) {
+        overlay.undo();
+        return failMoved(UpdateResult::NotRunnable,
+                         QStringLiteral("%1 would not be an executable file").arg(m_installFolder + '/' + notRunnable));
+    }
     if (!CRegistryHelper(CRegistryHelper::kUpdaterStringBuffer)
              .WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), newVersion)) {
         overlay.undo();
-        return fail(UpdateResult::InstallFailed,
-                    keepUnrestored(QStringLiteral("DisplayVersion could not be recorded")));
+        return failMoved(UpdateResult::InstallFailed, QStringLiteral("DisplayVersion could not be recorded"));
     }
     return UpdateResult::Installed;
 }

@@ -9,23 +9,32 @@
 //   2. Every running main program of this installation is asked to end
 //      (FindProcessByName / CloseProcessGracefully until none is found or a
 //      close fails). One still running: MainProgramRunning, nothing fetched.
-//   3. A private staging folder is made beside the installation; the package
-//      is downloaded into a file in it (DownloadFile: 200 and the announced
-//      length only). Progress reaches `progress`; 100 once the file is whole.
+//   3. A private staging folder is made beside the installation (see
+//      StagingFolder); the package is downloaded into a file in it
+//      (DownloadFile: 200 and the announced length only). Progress reaches
+//      `progress`; 100 once the file is whole.
 //   4. The package is unpacked into the staging folder with the archive
 //      layer's secure extraction (zip, 7z, rar, tar; no entry outside the
-//      folder, no link escapes), synced to disk.
+//      folder, no link escapes), synced to disk. A file whose entry carries
+//      no Unix mode (a package made on Windows) takes the mode of the
+//      installed file it replaces, or 0644 when it is new (less the umask).
 //   5. Main program started again meanwhile: MainProgramRunning.
 //   6. The unpacked tree is laid over the installation by renames
-//      (TreeOverlay); DisplayVersion := `newVersion` is recorded only once
-//      that succeeded. If the version cannot be recorded the files are put
-//      back, so the installation and its recorded version always agree.
-//   7. The staging folder goes, whatever happened, unless a file of the
-//      installation could not be put back after a failure: then it holds
-//      the only copy and stays.
-// On any failure nothing of the installation has changed and DisplayVersion
-// is as it was. `cancel` (set from any thread) stops steps 3 and 4; once
-// step 6 has begun it runs to its end.
+//      (TreeOverlay). An entry that would change the kind of an installed
+//      entry (a folder where a file is, or the reverse) fails the update
+//      before anything is moved (KindConflict).
+//   7. The installation's main program and updater must then be executable
+//      regular files; otherwise the files are put back (NotRunnable).
+//   8. DisplayVersion := `newVersion` is recorded only now. If it cannot be
+//      recorded the files are put back, so the installation and its
+//      recorded version always agree.
+//   9. The staging folder goes, whatever happened, unless a file of the
+//      installation could not be put back after a failure: then it holds the
+//      only copy, is kept and marked (StagingFolder::keep), and the result is
+//      NotRestored with keptFolder() naming it.
+// On any other failure nothing of the installation has changed and
+// DisplayVersion is as it was. `cancel` (set from any thread) stops steps 3
+// and 4; once step 6 has begun it runs to its end.
 
 #include "setup/updater/packagedownload.h"
 
@@ -40,10 +49,14 @@ enum class UpdateResult {
     Installed,
     NoAddress,
     MainProgramRunning,
-    DownloadFailed,  // no connection, another answer than 200, cut short, refused address
-    SaveFailed,      // the package could not be written (full disk, no staging folder)
-    BadPackage,      // not an archive, damaged, or holding entries that are refused
-    InstallFailed,   // the installation or the version could not be written; put back
+    DownloadFailed,     // no connection, another answer than 200, cut short, refused address
+    SaveFailed,         // the package could not be written: a full disk (or the file-size limit)
+    FolderNotWritable,  // the folder beside the installation cannot be written
+    BadPackage,         // not an archive, damaged, or holding entries that are refused
+    KindConflict,       // an entry would turn a file of the installation into a folder or back
+    NotRunnable,        // the main program or the updater would not be runnable; put back
+    InstallFailed,      // the installation or the version could not be written; put back
+    NotRestored,        // a failure after which not everything could be put back (see keptFolder)
     Cancelled,
 };
 
@@ -61,6 +74,9 @@ public:
 
     // What failed, for diagnostics (empty after Installed).
     QString errorString() const { return m_error; }
+    // After NotRestored: the kept staging folder holding what could not be
+    // put back.
+    QString keptFolder() const { return m_keptFolder; }
 
 private:
     bool mainProgramRunning() const;
@@ -70,7 +86,13 @@ private:
     QString m_installFolder;
     DownloadOptions m_download;
     QString m_error;
+    QString m_keptFolder;
 };
 
 // The name the updater looks for among running programs.
 QByteArray MainProgramProcessName();
+
+// The first of the installation's main program and updater that is not an
+// executable regular file (links followed), as its file name; empty when
+// both are.
+QString FirstNotRunnableProgram(const QString &installFolder);

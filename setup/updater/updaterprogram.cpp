@@ -1,5 +1,6 @@
 #include "setup/updater/updaterprogram.h"
 
+#include "setup/common/stagingfolder.h"
 #include "setup/kit/windowkit.h"
 #include "setup/updater/cupdateframewnd.h"
 
@@ -7,6 +8,8 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 namespace {
 constexpr quint32 kWindowStyle = 0x96C80000u; // popup, visible, caption, system menu
@@ -23,6 +26,10 @@ int RunUpdater(int argc, char **argv)
     platform::SingleInstance instance(kUpdaterInstanceKey);
     if (instance.anotherInstanceRuns("update"))
         return 0;
+    // No other updater runs now: staging folders beside the installation are
+    // what runs that were killed left behind. Those kept on purpose stay.
+    for (const QString &failure : StagingFolder::removeLeftovers(WindowKit::GetInstancePath(), false))
+        std::fprintf(stderr, "update: %s\n", qPrintable(failure));
 
     CUpdateFrameWnd window;
     window.Create(nullptr, QStringLiteral("Morvik升级程序"), kWindowStyle, kWindowExStyle);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtEndian>
 
 namespace archivetest {
@@ -25,6 +26,46 @@ void putLittle(QByteArray &out, T value)
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
     out.append(bytes, sizeof(T));
+}
+
+// Property and section ids of the 7z header.
+namespace sevenzipid {
+enum : char {
+    kEnd = 0x00, kHeader = 0x01, kMainStreamsInfo = 0x04, kFilesInfo = 0x05, kPackInfo = 0x06,
+    kUnPackInfo = 0x07, kSubStreamsInfo = 0x08, kSize = 0x09, kCrc = 0x0A, kFolder = 0x0B,
+    kCodersUnPackSize = 0x0C, kNumUnPackStream = 0x0D, kEmptyStream = 0x0E, kName = 0x11,
+    kAttributes = 0x15,
+};
+} // namespace sevenzipid
+
+// 7z's variable-length number: the leading one bits of the first byte count
+// the bytes that follow, little-endian.
+inline void putSevenZipNumber(QByteArray &out, quint64 value)
+{
+    quint8 first = 0;
+    quint8 mask = 0x80;
+    int extra = 0;
+    for (; extra < 8; ++extra) {
+        if (value < (quint64(1) << (7 * (extra + 1)))) {
+            first |= static_cast<quint8>(value >> (8 * extra));
+            break;
+        }
+        first |= mask;
+        mask >>= 1;
+    }
+    out.append(static_cast<char>(first));
+    for (int i = 0; i < extra; ++i, value >>= 8)
+        out.append(static_cast<char>(value & 0xFF));
+}
+
+// A name as 7z stores it: UTF-16LE with its terminator.
+inline QByteArray sevenZipName(const QString &name)
+{
+    QByteArray out;
+    for (const QChar c : name)
+        putLittle<quint16>(out, c.unicode());
+    putLittle<quint16>(out, 0);
+    return out;
 }
 
 } // namespace archivetest

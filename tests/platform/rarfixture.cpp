@@ -14,6 +14,10 @@ constexpr quint16 kLongBlock = 0x8000;      // a data area follows the header
 constexpr quint16 kFolder = 0x00E0;         // the dictionary bits all set
 constexpr quint16 kEndFlags = 0x4000;
 constexpr quint8 kHostUnix = 3;
+constexpr quint8 kHostWindows = 2;
+constexpr quint32 kReadOnlyAttribute = 0x01;
+constexpr quint32 kDirectoryAttribute = 0x10;
+constexpr quint32 kArchiveAttribute = 0x20;
 constexpr quint8 kVersion = 29;             // needed to extract: 2.9
 constexpr quint8 kStored = 0x30;
 constexpr quint32 kDosTime = (44u << 25) | (1u << 21) | (2u << 16) | (12u << 11);  // 2024-01-02 12:00
@@ -37,13 +41,17 @@ QByteArray fileBlock(const RarEntry &e)
     QByteArray rest;
     putLittle<quint32>(rest, static_cast<quint32>(e.data.size()));  // packed size
     putLittle<quint32>(rest, static_cast<quint32>(e.data.size()));  // unpacked size
-    rest.append(static_cast<char>(kHostUnix));
+    rest.append(static_cast<char>(e.windows ? kHostWindows : kHostUnix));
     putLittle<quint32>(rest, crc32(e.data));
     putLittle<quint32>(rest, kDosTime);
     rest.append(static_cast<char>(kVersion));
     rest.append(static_cast<char>(kStored));
     putLittle<quint16>(rest, static_cast<quint16>(e.name.size()));
-    putLittle<quint32>(rest, (e.folder ? 0040000u : 0100000u) | (e.unixMode & 07777));
+    if (e.windows)
+        putLittle<quint32>(rest, (e.folder ? kDirectoryAttribute : kArchiveAttribute) |
+                                     ((e.unixMode & 0222) ? 0 : kReadOnlyAttribute));
+    else
+        putLittle<quint32>(rest, (e.folder ? 0040000u : 0100000u) | (e.unixMode & 07777));
     rest.append(e.name);
     return block(kFileHeader, kLongBlock | (e.folder ? kFolder : 0), rest);
 }

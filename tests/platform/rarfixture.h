@@ -18,6 +18,10 @@ struct RarEntry
     QByteArray data;       // a file's bytes
     bool folder = false;
     quint32 unixMode = 0;  // permission bits; the kind comes from `folder`
+    // Made on Windows: the header names Windows as the system and carries
+    // its attributes (folder, read-only when unixMode has no write bit)
+    // instead of a Unix mode.
+    bool windows = false;
 };
 
 QByteArray storedRar(const QList<RarEntry> &entries);

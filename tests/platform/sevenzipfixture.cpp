@@ -10,36 +10,10 @@ namespace archivetest {
 
 namespace {
 
-// Property and section ids of the 7z header.
-enum : char {
-    kEnd = 0x00, kHeader = 0x01, kMainStreamsInfo = 0x04, kFilesInfo = 0x05, kPackInfo = 0x06,
-    kUnPackInfo = 0x07, kSubStreamsInfo = 0x08, kSize = 0x09, kCrc = 0x0A, kFolder = 0x0B,
-    kCodersUnPackSize = 0x0C, kNumUnPackStream = 0x0D, kEmptyStream = 0x0E, kName = 0x11,
-    kAttributes = 0x15,
-};
+using namespace sevenzipid;
 
 constexpr quint32 kUnixExtension = 0x8000;  // the high 16 bits of the attributes hold a Unix mode
 constexpr quint32 kDirectoryAttribute = 0x10;
-
-// 7z's variable-length number: the leading one bits of the first byte count
-// the bytes that follow, little-endian.
-void putNumber(QByteArray &out, quint64 value)
-{
-    quint8 first = 0;
-    quint8 mask = 0x80;
-    int extra = 0;
-    for (; extra < 8; ++extra) {
-        if (value < (quint64(1) << (7 * (extra + 1)))) {
-            first |= static_cast<quint8>(value >> (8 * extra));
-            break;
-        }
-        first |= mask;
-        mask >>= 1;
-    }
-    out.append(static_cast<char>(first));
-    for (int i = 0; i < extra; ++i, value >>= 8)
-        out.append(static_cast<char>(value & 0xFF));
-}
 
 // Program bytes: no E8/E9 bytes but the planted calls, each far from the next.
 QByteArray programBytes()
@@ -94,15 +68,6 @@ QByteArray lzma2Stored(const QByteArray &data)
     return out;
 }
 
-QByteArray utf16Name(const QString &name)
-{
-    QByteArray out;
-    for (const QChar c : name)
-        putLittle<quint16>(out, c.unicode());
-    putLittle<quint16>(out, 0);
-    return out;
-}
-
 } // namespace
 
 BcjSevenZip bcjSevenZip()
@@ -117,37 +82,37 @@ BcjSevenZip bcjSevenZip()
     h.append(kHeader);
     h.append(kMainStreamsInfo);
     h.append(kPackInfo);
-    putNumber(h, 0);  // pack position
-    putNumber(h, 1);  // one packed stream
+    putSevenZipNumber(h, 0);  // pack position
+    putSevenZipNumber(h, 1);  // one packed stream
     h.append(kSize);
-    putNumber(h, static_cast<quint64>(packed.size()));
+    putSevenZipNumber(h, static_cast<quint64>(packed.size()));
     h.append(kEnd);
 
     h.append(kUnPackInfo);
     h.append(kFolder);
-    putNumber(h, 1);  // one folder
+    putSevenZipNumber(h, 1);  // one folder
     h.append('\0');   // not external
-    putNumber(h, 2);  // coders: LZMA2, then BCJ on its output
+    putSevenZipNumber(h, 2);  // coders: LZMA2, then BCJ on its output
     h.append(static_cast<char>(0x21));  // id size 1, with properties
     h.append(static_cast<char>(0x21));  // LZMA2
-    putNumber(h, 1);
+    putSevenZipNumber(h, 1);
     h.append(static_cast<char>(16));     // dictionary 1 MiB
     h.append(static_cast<char>(0x04));  // id size 4, simple coder
     h.append(QByteArray::fromHex("03030103"));  // x86 BCJ
     // The one bind pair (their count is implied): BCJ's input (in 1) takes
     // LZMA2's output (out 0); the packed stream feeds in 0, implied too.
-    putNumber(h, 1);
-    putNumber(h, 0);
+    putSevenZipNumber(h, 1);
+    putSevenZipNumber(h, 0);
     h.append(kCodersUnPackSize);
-    putNumber(h, static_cast<quint64>(plain.size()));  // LZMA2 out
-    putNumber(h, static_cast<quint64>(plain.size()));  // BCJ out
+    putSevenZipNumber(h, static_cast<quint64>(plain.size()));  // LZMA2 out
+    putSevenZipNumber(h, static_cast<quint64>(plain.size()));  // BCJ out
     h.append(kEnd);
 
     h.append(kSubStreamsInfo);
     h.append(kNumUnPackStream);
-    putNumber(h, 2);
+    putSevenZipNumber(h, 2);
     h.append(kSize);
-    putNumber(h, static_cast<quint64>(result.program.size()));
+    putSevenZipNumber(h, static_cast<quint64>(result.program.size()));
     h.append(kCrc);
     h.append('\x01');  // all defined
     putLittle<quint32>(h, crc32(result.program));
@@ -162,18 +127,18 @@ BcjSevenZip bcjSevenZip()
         kUnixExtension | (0100644u << 16),
     };
     h.append(kFilesInfo);
-    putNumber(h, static_cast<quint64>(names.size()));
+    putSevenZipNumber(h, static_cast<quint64>(names.size()));
     h.append(kEmptyStream);
-    putNumber(h, 1);
+    putSevenZipNumber(h, 1);
     h.append(static_cast<char>(0x80));  // the first entry, the folder, has no data
     QByteArray nameBytes(1, '\0');      // not external
     for (const QString &name : names)
-        nameBytes += utf16Name(name);
+        nameBytes += sevenZipName(name);
     h.append(kName);
-    putNumber(h, static_cast<quint64>(nameBytes.size()));
+    putSevenZipNumber(h, static_cast<quint64>(nameBytes.size()));
     h.append(nameBytes);
     h.append(kAttributes);
-    putNumber(h, 2 + 4 * 3);
+    putSevenZipNumber(h, 2 + 4 * 3);
     h.append('\x01');  // all defined
     h.append('\0');    // not external
     for (const quint32 a : attributes)

@@ -289,6 +289,20 @@ TEST_F(UninstallerTest, FoldersThatHoldTheUsersFilesAreNeverRemoved)
     expectUsersThingsKept();
 }
 
+TEST_F(UninstallerTest, TheUpdatersFoldersBesideTheInstallationGoWithIt)
+{
+    const QString opt = home + QStringLiteral("/.local/opt");
+    writeFile(opt + QStringLiteral("/.ZEFA-update-a1B2c3/package"), QByteArray(100000, 'p'));
+    writeFile(opt + QStringLiteral("/.ZEFA-update-Kept01-kept/backup/ZEFA"));
+    writeFile(opt + QStringLiteral("/.ZEFA-update-notmine/x"));
+    QStringList failures;
+    EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-a1B2c3")));
+    EXPECT_FALSE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-Kept01-kept")));
+    EXPECT_TRUE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-notmine/x"))) << "only the updater's names";
+    expectUsersThingsKept();
+}
+
 // The programs are asked to end first, so that the main program removes its
 // unpacked looks; one that will not is ended outright. The updater goes
 // first: it could start the main program again.

@@ -18,16 +18,22 @@
 #include <csignal>
 
 
-InstallationFixture::InstallationFixture(const QString &version)
+InstallationFixture::InstallationFixture(const QString &version, const QString &name)
 {
     m_parent = m_dir.filePath("opt");
-    m_install = m_parent + "/ZEFA";
+    m_install = m_parent + "/" + name;
     m_log = m_dir.filePath("standin.log");
     QDir().mkpath(m_install);
     EXPECT_TRUE(QFile::copy(QStringLiteral(ZEFA_TEST_STANDIN), m_install + "/ZEFA"));
     QFile::setPermissions(m_install + "/ZEFA", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                    QFile::ExeOther);
+    QFile updater(m_install + "/update");
+    updater.open(QIODevice::WriteOnly);
+    updater.write("#!/bin/sh\n");
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     QFile id(m_install + "/standin-id");
     id.open(QIODevice::WriteOnly);
     id.write("old\n");

@@ -76,21 +76,17 @@ protected:
         writeFile(target + "/keep.txt", "not in the package");
         writeFile(target + "/lib/a.so", "old a");
         writeFile(target + "/lib/keep.so", "kept");
-        writeFile(target + "/was-file", "a file the package turns into a folder");
         writeFile(target + "/.hidden", "old hidden");
-        writeFile(target + "/was-folder/inner", "a folder the package turns into a file");
         writeFile(outside + "/victim", "outside");
-        makeLink(outside, target + "/linked");
+        makeLink(outside + "/victim", target + "/linked");
         // The unpacked package.
         writeFile(source + "/ZEFA", "new program", 0755);
         writeFile(source + "/lib/a.so", "new a", 0600);
         writeFile(source + "/lib/b.so", "new b");
         writeFile(source + "/share/icons/ZEFA.png", "icon");
-        writeFile(source + "/was-file/now", "inside");
         writeFile(source + "/.hidden", "new hidden");
         writeFile(source + "/.config/settings", "hidden folder");
-        writeFile(source + "/was-folder", "now a file");
-        writeFile(source + "/linked/victim", "must not go through the link");
+        writeFile(source + "/linked", "replaces the link, not what it points to");
         makeLink("ZEFA", source + "/zefa-link");
     }
 
@@ -125,11 +121,7 @@ TEST_P(TreeOverlayBothWays, PackageEntriesReplaceTheirsOthersStayAndUndoRestores
         {"share", "493 folder"},
         {"share/icons", "493 folder"},
         {"share/icons/ZEFA.png", "420 file icon"},
-        {"was-file", "493 folder"},
-        {"was-file/now", "420 file inside"},
-        {"was-folder", "420 file now a file"},
-        {"linked", "493 folder"},
-        {"linked/victim", "420 file must not go through the link"},
+        {"linked", "420 file replaces the link, not what it points to"},
         {"zefa-link", "511 link ZEFA"},
     };
     EXPECT_EQ(after, expected);
@@ -140,7 +132,7 @@ TEST_P(TreeOverlayBothWays, PackageEntriesReplaceTheirsOthersStayAndUndoRestores
     const auto swapped = snapshot(source);
     kept.insert(swapped.begin(), swapped.end());
     EXPECT_EQ(kept["lib/a.so"], "420 file old a");
-    EXPECT_EQ(kept["was-folder/inner"], "420 file a folder the package turns into a file");
+    EXPECT_EQ(kept["linked"], "511 link " + (outside + "/victim").toStdString());
 
     overlay.undo();
     EXPECT_EQ(snapshot(target), installBefore);
@@ -166,6 +158,43 @@ TEST_P(TreeOverlayBothWays, WhatCannotBePutBackIsSaidAndTheRestGoesBack)
     EXPECT_EQ(after, expected);
 }
 
+TEST_P(TreeOverlayBothWays, AnEntryThatWouldChangeTheKindOfAnInstalledOneMovesNothing)
+{
+    writeFile(target + "/is-file", "a file");
+    writeFile(target + "/is-folder/inner", "in a folder");
+    makeLink(outside, target + "/is-link-to-folder");
+    writeFile(target + "/lib/deep/is-file", "deep");
+    const struct { const char *name; QString sourceFile; QString conflict; } rows[] = {
+        {"a folder where a file is", "is-file/now", "is-file"},
+        {"a file where a folder is", "is-folder", "is-folder"},
+        {"a folder where a link is", "is-link-to-folder/victim", "is-link-to-folder"},
+        {"a folder where a file is, deep in a merged folder", "lib/deep/is-file/x", "lib/deep/is-file"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir package;
+        const QString tree = package.filePath("tree");
+        // Entries sorted before the conflicting one, which would be moved
+        // first, and the conflicting one.
+        writeFile(tree + "/ZEFA", "new program", 0755);
+        writeFile(tree + "/lib/a.so", "new a");
+        writeFile(tree + "/" + row.sourceFile, "new");
+        const auto installBefore = snapshot(target);
+        const auto treeBefore = snapshot(tree);
+        const auto outsideBefore = snapshot(outside);
+
+        TreeOverlay overlay(tree, target, package.filePath("backup"), GetParam());
+        EXPECT_FALSE(overlay.apply());
+        EXPECT_TRUE(overlay.isKindConflict());
+        EXPECT_TRUE(overlay.errorString().contains(target + "/" + row.conflict)) << overlay.errorString().toStdString();
+        EXPECT_TRUE(overlay.isRestored());
+        EXPECT_EQ(snapshot(target), installBefore);
+        EXPECT_EQ(snapshot(tree), treeBefore);
+        EXPECT_EQ(snapshot(outside), outsideBefore);
+        EXPECT_FALSE(QFileInfo::exists(package.filePath("backup")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SwapOrMoveAside, TreeOverlayBothWays, ::testing::Bool());
 
 TEST_F(TreeOverlayTest, AFailingMovePutsBackWhatWasDone)
@@ -180,6 +209,7 @@ TEST_F(TreeOverlayTest, AFailingMovePutsBackWhatWasDone)
     TreeOverlay overlay(source, target, dir.filePath("file/backup"), false);
     EXPECT_FALSE(overlay.apply());
     EXPECT_FALSE(overlay.errorString().isEmpty());
+    EXPECT_FALSE(overlay.isKindConflict());
     EXPECT_TRUE(overlay.isRestored());
     EXPECT_EQ(snapshot(target), installBefore);
     EXPECT_EQ(snapshot(source), sourceBefore);

@@ -3,6 +3,7 @@
 // installation whose main program (the stand-in) is running.
 #include "installationfixture.h"
 
+#include "setup/common/stagingfolder.h"
 #include "setup/updater/updatecheck.h"
 #include "setup/updater/updaterprogram.h"
 
@@ -10,6 +11,8 @@
 #include "platform/singleinstance.h"
 
 #include "service/vendorservice.h"
+#include "support/qtprinters.h"
+#include "support/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,33 +37,48 @@ struct UpdaterRun
     QString stderrText;
 };
 
-// Installs the test build as the installation's "update" and runs it with
-// `boxes` as its answers.
-UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &boxes)
+struct PreparedUpdater
 {
-    const QString updater = install.installFolder() + "/update";
-    QFile::remove(updater);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(ZEFA_TEST_UPDATER), updater));
-    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QString program;
+    QProcessEnvironment environment;
+    QString log; // the boxes it asked, one JSON object a line
+};
+
+// Installs the test build as the installation's "update", with `boxes` as
+// its answers.
+PreparedUpdater prepareUpdater(const InstallationFixture &install, const Json::Value &boxes)
+{
+    PreparedUpdater prepared;
+    prepared.program = install.installFolder() + "/update";
+    QFile::remove(prepared.program);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(ZEFA_TEST_UPDATER), prepared.program));
+    QFile::setPermissions(prepared.program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const QString base = QDir(install.parentFolder()).absoluteFilePath("../answers");
     QDir().mkpath(base);
-    const QString log = base + "/shown.jsonl";
-    QFile::remove(log);
+    prepared.log = base + "/shown.jsonl";
+    QFile::remove(prepared.log);
     Json::Value answers;
     answers["boxes"] = boxes;
-    answers["log"] = log.toStdString();
+    answers["log"] = prepared.log.toStdString();
     QFile file(base + "/answers.json");
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(QByteArray::fromStdString(Json::writeString(Json::StreamWriterBuilder(), answers)));
     file.close();
 
+    prepared.environment = QProcessEnvironment::systemEnvironment();
+    prepared.environment.insert("ZEFA_TEST_ANSWER_FILE", file.fileName());
+    prepared.environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return prepared;
+}
+
+// Runs the updater as prepareUpdater() installs it, to its end.
+UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &boxes)
+{
+    const PreparedUpdater prepared = prepareUpdater(install, boxes);
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ZEFA_TEST_ANSWER_FILE", file.fileName());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.start(updater, QStringList());
+    process.setProcessEnvironment(prepared.environment);
+    process.start(prepared.program, QStringList());
     UpdaterRun run;
     run.finished = process.waitForFinished(60000);
     if (!run.finished)
@@ -69,7 +87,7 @@ UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &box
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.stderrText = QString::fromUtf8(process.readAllStandardError());
 
-    QFile shown(log);
+    QFile shown(prepared.log);
     if (shown.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : shown.readAll().split('\n')) {
             if (line.isEmpty())
@@ -102,6 +120,14 @@ void offer(const QString &version, const std::string &packagePath)
     route["body_json"]["code"] = 200;
     route["body_json"]["data"]["version"]["newversion"] = version.toStdString();
     route["body_json"]["data"]["version"]["downloadurl"] = VendorService::url(packagePath);
+    ASSERT_TRUE(VendorService::script(route));
+}
+
+void scriptCode(int code)
+{
+    Json::Value route;
+    route["path"] = "/api/client/init";
+    route["body_json"]["code"] = code;
     ASSERT_TRUE(VendorService::script(route));
 }
 
@@ -154,9 +180,53 @@ TEST(UpdaterProgram, UpdatesARunningInstallationOnceAndStartsTheNewMainProgram)
     EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.3"));
 }
 
+TEST(UpdaterProgram, StagingFoldersOfKilledRunsGoAtTheNextStartAndKeptOnesStay)
+{
+    InstallationFixture install(QStringLiteral("2.3.2"));
+    ASSERT_TRUE(VendorService::script(
+        R"({"path": "/packages/slow.zip", "body_size": 3000000, "chunk_size": 10000, "chunk_delay": 0.05})"));
+    offer("2.3.3", "/packages/slow.zip");
+
+    // Killed during the download: its staging folder, with the partial
+    // package, stays behind.
+    const PreparedUpdater prepared = prepareUpdater(install, box(updatetext::kOutOfDate));
+    QProcess killed;
+    killed.setProcessEnvironment(prepared.environment);
+    killed.start(prepared.program, QStringList());
+    ASSERT_TRUE(killed.waitForStarted());
+    const bool downloading = pollUntil(
+        [&] {
+            const QStringList found = StagingFolder::leftovers(install.installFolder(), false);
+            return !found.isEmpty() && QFileInfo(found.first() + "/package").size() > 0;
+        },
+        30000);
+    killed.kill();
+    killed.waitForFinished();
+    ASSERT_TRUE(downloading);
+    const QStringList left = StagingFolder::leftovers(install.installFolder(), false);
+    ASSERT_EQ(left.size(), 1);
+    // One a run kept on purpose, holding the only copy of a file.
+    const QString kept = install.parentFolder() + "/.ZEFA-update-Kept01-kept";
+    ASSERT_TRUE(QDir().mkpath(kept + "/backup"));
+    archivetest::writeAll(kept + "/backup/readme.txt", "the only copy");
+
+    // The next run, with nothing to update, clears what the killed one left.
+    scriptCode(-7);
+    const UpdaterRun next = runUpdater(install, Json::Value(Json::arrayValue));
+    ASSERT_TRUE(next.finished);
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(left.first()));
+    EXPECT_EQ(archivetest::readAll(kept + "/backup/readme.txt"), QByteArray("the only copy"));
+    EXPECT_EQ(QDir(install.parentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({".ZEFA-update-Kept01-kept", "ZEFA"}));
+}
+
 TEST(UpdaterProgram, ASecondUpdaterEndsAtOnceWithoutAWord)
 {
     InstallationFixture install(QStringLiteral("2.3.2"));
+    // A staging folder as a running updater has it: the second one leaves it.
+    const QString running = install.parentFolder() + "/.ZEFA-update-Run001";
+    ASSERT_TRUE(QDir().mkpath(running + "/tree"));
     offer("2.3.3", "/packages/ZEFA-2.3.3.zip");
     platform::SingleInstance first(QStringLiteral("Morvik升级程序"));
     ASSERT_EQ(first.tryAcquire(), platform::SingleInstance::Status::Acquired);
@@ -167,6 +237,7 @@ TEST(UpdaterProgram, ASecondUpdaterEndsAtOnceWithoutAWord)
     EXPECT_TRUE(second.shown.empty());
     EXPECT_EQ(VendorService::requests("/api/client/init").size(), 0u) << "not even the check ran";
     EXPECT_TRUE(install.starts().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(running + "/tree"));
 }
 
 } // namespace

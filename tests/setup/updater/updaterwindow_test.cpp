@@ -12,15 +12,18 @@
 
 #include "platform/archiveextractor.h"
 #include "platform/archivefixtures.h"
+#include "platform/windowsarchives.h"
 #include "service/vendorservice.h"
 #include "support/filesizelimit.h"
 #include "support/messageboxscript.h"
+#include "support/qtprinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -28,6 +31,7 @@
 #include <QWidget>
 
 #include <mutex>
+#include <sys/stat.h>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void initUpdaterSkin()
@@ -94,6 +98,26 @@ void servePackage(const QString &folder, const std::string &path, Format format,
     ASSERT_TRUE(VendorService::script(route));
 }
 
+// Serves `bytes` as the package at `path` with the answer `status`.
+void serveBytes(const QString &folder, const std::string &path, const QByteArray &bytes, int status = 200)
+{
+    const QString package = folder + "/served-bytes";
+    QFile::remove(package);
+    archivetest::writeAll(package, bytes);
+    Json::Value route;
+    route["path"] = path;
+    route["file"] = package.toStdString();
+    route["status"] = status;
+    ASSERT_TRUE(VendorService::script(route));
+}
+
+// The permission bits of `path`, links not followed.
+mode_t permissionsOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
 // The window with its messages recorded: which thread handled each
 // progress message, and what the window showed then.
 class RecordingWindow : public CUpdateFrameWnd
@@ -154,6 +178,32 @@ protected:
     QStringList besideInstallation() const
     {
         return QDir(install.parentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    // Offers the package served at /pkg to the installation `here` and runs
+    // the update to its end: it fails with `result`, and the installation,
+    // its version and the folder around it are as they were.
+    void expectFailedUpdate(InstallationFixture &here, UpdateResult result)
+    {
+        WindowKit::SetInstance(here.installFolder() + "/update");
+        offer("/pkg");
+        const auto before = archivetest::snapshot(here.installFolder());
+        const QStringList around =
+            QDir(here.parentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const int started = here.starts().size();
+        MessageBoxScript boxes({{updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok}});
+        CUpdateFrameWnd window;
+        create(window);
+        finish(window);
+        EXPECT_FALSE(window.IsClosed());
+        EXPECT_EQ(text(window), CUpdateFrameWnd::FailureText(result));
+        EXPECT_EQ(window.m_progressBar->GetValue(), 0);
+        EXPECT_EQ(archivetest::snapshot(here.installFolder()), before);
+        EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.2"));
+        EXPECT_EQ(QDir(here.parentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), around)
+            << "no staging left";
+        QThread::msleep(100);
+        EXPECT_EQ(here.starts().size(), started) << "nothing started";
     }
 
     InstallationFixture install;
@@ -484,6 +534,146 @@ TEST_F(UpdaterWindowTest, AMainProgramStartedDuringTheDownloadStopsTheUpdate)
     EXPECT_EQ(archivetest::snapshot(install.installFolder()), before);
     EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.2"));
     EXPECT_EQ(install.starts().size(), 1) << "only the one the user started";
+}
+
+TEST_F(UpdaterWindowTest, APackageMadeOnWindowsTakesTheInstalledModesAndTheNewMainProgramStarts)
+{
+    using archivetest::WindowsEntry;
+    using archivetest::WindowsFormat;
+    const QList<WindowsEntry> entries = {
+        {"ZEFA", standinBinary()},
+        {"update", "#!/bin/sh\n# the new updater\n"},
+        {"standin-id", "new\n"},
+        {"bin", {}, true},
+        {"bin/tool", "#!/bin/sh\n# the new tool\n"},
+        {"bin/new-tool", "#!/bin/sh\n# a tool the installation does not have\n"},
+        {"lib/settings.ini", "read-only on Windows", false, true},
+    };
+    for (const WindowsFormat format : {WindowsFormat::Zip, WindowsFormat::SevenZip, WindowsFormat::Rar}) {
+        SCOPED_TRACE(archivetest::windowsFormatName(format));
+        InstallationFixture here;
+        WindowKit::SetInstance(here.installFolder() + "/update");
+        ASSERT_TRUE(QDir().mkpath(here.installFolder() + "/bin"));
+        archivetest::writeAll(here.installFolder() + "/bin/tool", "#!/bin/sh\n# the old tool\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(here.installFolder() + "/bin/tool").constData(), 0750), 0);
+        const qint64 running = here.startMainProgram();
+        serveBytes(here.parentFolder() + "/..", "/pkg/update", archivetest::windowsArchive(format, entries));
+        offer("/pkg/update");
+        MessageBoxScript boxes({{updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok}});
+        RecordingWindow window;
+        create(window);
+        finish(window);
+
+        EXPECT_TRUE(window.IsClosed()) << text(window).toStdString();
+        EXPECT_TRUE(here.logLines().contains("ended " + QString::number(running)));
+        ASSERT_TRUE(here.waitForLines("started ", 2));
+        EXPECT_TRUE(here.starts().value(1).endsWith(" new")) << "the package's main program started";
+        const QString install = here.installFolder();
+        EXPECT_EQ(archivetest::readAll(install + "/update"), QByteArray("#!/bin/sh\n# the new updater\n"));
+        EXPECT_EQ(permissionsOf(install + "/ZEFA"), 0755u) << "the installed file's mode";
+        EXPECT_EQ(permissionsOf(install + "/update"), 0755u);
+        EXPECT_EQ(permissionsOf(install + "/bin/tool"), 0750u);
+        EXPECT_EQ(permissionsOf(install + "/bin/new-tool"), 0644u) << "a new file";
+        EXPECT_EQ(permissionsOf(install + "/lib/settings.ini"), 0644u);
+        EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.4.0"));
+        EXPECT_EQ(QDir(here.parentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"ZEFA"});
+    }
+}
+
+// Failures after the package was downloaded and unpacked whole: the move-in
+// is refused or put back, and the old version stays recorded.
+TEST_F(UpdaterWindowTest, APackageThatWouldBreakTheInstallationChangesNothing)
+{
+    const struct Row {
+        const char *name;
+        QList<archivetest::Entry> entries;
+        UpdateResult result;
+    } rows[] = {
+        {"a ZEFA folder where the main program is",
+         {file("standin-id", "new\n"), file("ZEFA/ZEFA.exe", "MZ", 0755), file("ZEFA/readme.txt", "x")},
+         UpdateResult::KindConflict},
+        {"a file where a folder is", {file("standin-id", "new\n"), file("lib", "not a folder")},
+         UpdateResult::KindConflict},
+        {"a main program that is not executable", {file("ZEFA", standinBinary(), 0644), file("standin-id", "new\n")},
+         UpdateResult::NotRunnable},
+        {"an updater that is a dangling link", {file("ZEFA", standinBinary(), 0755), softLink("update", "gone")},
+         UpdateResult::NotRunnable},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        InstallationFixture here;
+        ASSERT_TRUE(QDir().mkpath(here.installFolder() + "/lib"));
+        archivetest::writeAll(here.installFolder() + "/lib/old.so", "a library");
+        servePackage(here.parentFolder() + "/..", "/pkg", Format::Zip, row.entries);
+        expectFailedUpdate(here, row.result);
+    }
+}
+
+TEST_F(UpdaterWindowTest, AMainProgramThatWillNotStartAfterTheUpdateIsShown)
+{
+    // Executable, but its interpreter does not exist: only the start fails.
+    servePackage(install.parentFolder() + "/..", "/pkg", Format::Zip,
+                 {file("ZEFA", "#!/nonexistent/zefa-interpreter\n", 0755), file("standin-id", "new\n")});
+    offer("/pkg");
+    MessageBoxScript boxes({{updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok}});
+    RecordingWindow window;
+    create(window);
+    finish(window);
+    EXPECT_EQ(window.messages.back().wParam, WPARAM(UpdateResult::Installed));
+    EXPECT_FALSE(window.IsClosed()) << "the window stays to say so";
+    EXPECT_EQ(text(window), CUpdateFrameWnd::MainProgramNotStartedText());
+    EXPECT_EQ(window.m_progressBar->GetValue(), 100) << "the update itself is done";
+    EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.4.0"));
+}
+
+TEST_F(UpdaterWindowTest, AFolderBesideTheInstallationThatCannotBeWrittenIsNamedAsTheCause)
+{
+    // The staging folder's name (".<name>-update-XXXXXX") would be longer
+    // than a file name may be: the folder cannot be written into.
+    InstallationFixture here(QStringLiteral("2.3.2"), QString(245, 'Z'));
+    servePackage(here.parentFolder() + "/..", "/pkg", Format::Zip, nextVersion());
+    expectFailedUpdate(here, UpdateResult::FolderNotWritable);
+    EXPECT_NE(CUpdateFrameWnd::FailureText(UpdateResult::FolderNotWritable),
+              CUpdateFrameWnd::FailureText(UpdateResult::SaveFailed));
+    EXPECT_EQ(VendorService::requests("/pkg").size(), 0u);
+}
+
+TEST_F(UpdaterWindowTest, APackageAnsweredWithAnotherStatusThan200IsRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray package = archivetest::archiveBytes(Format::Zip, nextVersion());
+    for (const int status : {201, 203, 206}) {
+        SCOPED_TRACE(status);
+        InstallationFixture here;
+        serveBytes(dir.path(), "/pkg", package, status);
+        expectFailedUpdate(here, UpdateResult::DownloadFailed);
+    }
+}
+
+TEST_F(UpdaterWindowTest, EveryFailureTextFitsWhereTheWindowShowsIt)
+{
+    scriptReply(R"({"code": 500})");
+    CUpdateFrameWnd window;
+    create(window);
+    const QString kept = QDir::homePath() + "/.local/opt/.ZEFA-update-AbC123-kept";
+    QStringList texts = {CUpdateFrameWnd::MainProgramNotStartedText(),
+                         CUpdateFrameWnd::FailureText(UpdateResult::NotRestored, kept)};
+    for (int r = int(UpdateResult::NoAddress); r < int(UpdateResult::Cancelled); ++r)
+        texts << CUpdateFrameWnd::FailureText(UpdateResult(r), kept);
+    EXPECT_TRUE(texts.last().contains(kept)) << "the kept folder is named";
+    QFont font(QStringLiteral("微软雅黑")); // the skin's font 3, as the skin builds it
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QRect area = CUpdateFrameWnd::FailureTextArea();
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_FALSE(t.isEmpty());
+        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), area.size()), Qt::TextWordWrap, t);
+        EXPECT_LE(needed.width(), area.width());
+        EXPECT_LE(needed.height(), area.height());
+    }
+    EXPECT_LT(area.bottom(), window.m_progressBar->GetPos().top()) << "above the bar";
 }
 
 } // namespace

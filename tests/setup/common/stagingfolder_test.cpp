@@ -1,0 +1,177 @@
+// The updater's private folders beside the installation.
+#include "setup/common/stagingfolder.h"
+
+#include "support/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(StagingFolder, IsPrivateBesideTheInstallationAndGoesWithEverythingInIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("opt/ZEFA")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("outside")));
+    QFile victim(dir.filePath("outside/victim"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.close();
+
+    QString path;
+    {
+        StagingFolder staging(dir.filePath("opt/ZEFA") + '/');
+        ASSERT_TRUE(staging.isValid()) << staging.errorString().toStdString();
+        path = staging.path();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), dir.filePath("opt"));
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(".ZEFA-update-"));
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ASSERT_TRUE(QDir().mkpath(path + "/tree/sub"));
+        ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("outside")).constData(),
+                            QFile::encodeName(path + "/tree/link").constData()),
+                  0);
+        StagingFolder second(dir.filePath("opt/ZEFA"));
+        EXPECT_NE(second.path(), path) << "each update has its own";
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside/victim"))) << "links are removed, not followed";
+    EXPECT_EQ(QDir(dir.filePath("opt")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"ZEFA"});
+}
+
+TEST(StagingFolder, AKeptFolderStaysMarked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("opt/ZEFA")));
+    QString path;
+    {
+        StagingFolder staging(dir.filePath("opt/ZEFA"));
+        ASSERT_TRUE(staging.isValid());
+        const QString made = staging.path();
+        EXPECT_FALSE(StagingFolder::isKept(made));
+        ASSERT_TRUE(QDir().mkpath(made + "/backup/lib"));
+        staging.keep();
+        path = staging.path();
+        EXPECT_EQ(path, made + "-kept");
+        EXPECT_FALSE(QFileInfo::exists(made));
+        staging.keep();
+        EXPECT_EQ(staging.path(), path) << "kept once";
+    }
+    EXPECT_TRUE(QFileInfo::exists(path + "/backup/lib"));
+    EXPECT_TRUE(StagingFolder::isKept(path));
+}
+
+// Beside <temp>/opt/ZEFA: folders left by runs that were killed (one with a
+// link to a folder outside in it), one kept on purpose, one marked kept by
+// the marker inside, and entries of other names or kinds that must stay.
+class StagingLeftovers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        opt = dir.filePath("opt");
+        ASSERT_TRUE(QDir().mkpath(opt + "/ZEFA"));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("outside")));
+        writeFile(dir.filePath("outside/victim"));
+        for (const char *name : {".ZEFA-update-a1B2c3/package", ".ZEFA-update-Zz9900/tree/lib/big",
+                                 ".ZEFA-update-Kept01-kept/backup/ZEFA", ".ZEFA-update-Mark01/backup/ZEFA",
+                                 ".ZEFA-update-Mark01/.kept", ".ZEFA-update-abc/x", ".ZEFA-update-a1B2c3d4/x",
+                                 ".other-update-a1B2c3/x", "ZEFA-update-a1B2c3/x", ".ZEFA-update-a1B2c3-old/x"})
+            writeFile(opt + "/" + name);
+        ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("outside")).constData(),
+                            QFile::encodeName(opt + "/.ZEFA-update-a1B2c3/link").constData()),
+                  0);
+        ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("outside")).constData(),
+                            QFile::encodeName(opt + "/.ZEFA-update-Link00").constData()),
+                  0);
+        writeFile(opt + "/.ZEFA-update-File00");
+    }
+
+    void writeFile(const QString &path)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    QStringList besideInstallation() const
+    {
+        return QDir(opt).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                   QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString opt;
+};
+
+TEST_F(StagingLeftovers, AreFoundByTheirNameAndKeptOnesOnlyWhenAskedFor)
+{
+    EXPECT_EQ(StagingFolder::leftovers(opt + "/ZEFA", false),
+              QStringList({opt + "/.ZEFA-update-Zz9900", opt + "/.ZEFA-update-a1B2c3"}));
+    EXPECT_EQ(StagingFolder::leftovers(opt + "/ZEFA/", true),
+              QStringList({opt + "/.ZEFA-update-Kept01-kept", opt + "/.ZEFA-update-Mark01",
+                           opt + "/.ZEFA-update-Zz9900", opt + "/.ZEFA-update-a1B2c3"}));
+    EXPECT_TRUE(StagingFolder::leftovers(dir.filePath("missing/ZEFA"), true).isEmpty());
+}
+
+TEST_F(StagingLeftovers, RemovingThemLeavesKeptOnesOtherNamesAndWhatLinksPointTo)
+{
+    const QStringList others = {".ZEFA-update-File00", ".ZEFA-update-Link00",     ".ZEFA-update-a1B2c3-old",
+                                ".ZEFA-update-a1B2c3d4", ".ZEFA-update-abc",       ".other-update-a1B2c3",
+                                "ZEFA",                  "ZEFA-update-a1B2c3"};
+    EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", false), QStringList());
+    QStringList expected = others + QStringList{".ZEFA-update-Kept01-kept", ".ZEFA-update-Mark01"};
+    expected.sort();
+    EXPECT_EQ(besideInstallation(), expected);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside/victim"))) << "links are removed, not followed";
+
+    EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", true), QStringList());
+    EXPECT_EQ(besideInstallation(), others);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside/victim")));
+}
+
+TEST_F(StagingLeftovers, BesideALinkedInstallationTheyAreSoughtBesideTheRealFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    ASSERT_TRUE(QFile::link(opt + "/ZEFA", dir.filePath("elsewhere/ZEFA")));
+    EXPECT_EQ(StagingFolder::leftovers(dir.filePath("elsewhere/ZEFA"), false),
+              QStringList({opt + "/.ZEFA-update-Zz9900", opt + "/.ZEFA-update-a1B2c3"}));
+}
+
+TEST(StagingFolder, LiesBesideTheRealFolderOfALinkedInstallation)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("disk/ZEFA")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("opt")));
+    ASSERT_TRUE(QFile::link(dir.filePath("disk/ZEFA"), dir.filePath("opt/ZEFA")));
+    StagingFolder staging(dir.filePath("opt/ZEFA"));
+    ASSERT_TRUE(staging.isValid());
+    EXPECT_EQ(QFileInfo(staging.path()).absolutePath(), dir.filePath("disk"));
+}
+
+TEST(StagingFolder, ReportsAFolderThatCannotBeMade)
+{
+    QTemporaryDir dir;
+    const struct { const char *name; QString install; } rows[] = {
+        {"no installation", dir.filePath("missing/ZEFA")},
+        {"the root", QStringLiteral("/")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        StagingFolder staging(row.install);
+        EXPECT_FALSE(staging.isValid());
+        EXPECT_TRUE(staging.path().isEmpty());
+        EXPECT_TRUE(staging.errorString().contains(row.install));
+    }
+}
+
+} // namespace
