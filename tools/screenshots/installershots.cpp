@@ -15,7 +15,8 @@
 #include "setup/kit/ctablayoutui.h"
 #include "setup/kit/ctextui.h"
 
-#include "platform/messagebox.h"
+#include "setup/uninstaller/uninstallerprompts.h"
+
 #include "platform/qttranslations.h"
 
 #include "shots.h"
@@ -78,15 +79,11 @@ void shootWizard()
     }
 }
 
-// The uninstaller's question, as "Uninstall" asks it before it removes
-// anything (setup/uninstaller/main.cpp); it has no chooser.
+// The uninstaller's question, asked before it removes anything; it has no
+// chooser.
 void shootUninstaller()
 {
-    shots::shootModal(QStringLiteral("Uninstall-box"), [] {
-        platform::showMessageBox(nullptr, QMessageBox::Question, QStringLiteral("Morvik卸载程序"),
-                                 QStringLiteral("确定要卸载Morvik吗？正在运行的Morvik将被关闭。"),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    });
+    shots::shootModal(QStringLiteral("Uninstall-box"), [] { uninstallerprompts::askToUninstall(); });
 }
 
 } // namespace
