@@ -68,4 +68,24 @@ inline QByteArray sevenZipName(const QString &name)
     return out;
 }
 
+// The opening of a 7z header whose data is one packed stream of
+// `packedSize` bytes at the start, and of its one folder: up to the folder's
+// coder count, which the caller writes next.
+inline void putSevenZipOnePackedStreamAndFolder(QByteArray &h, quint64 packedSize)
+{
+    using namespace sevenzipid;
+    h.append(kHeader);
+    h.append(kMainStreamsInfo);
+    h.append(kPackInfo);
+    putSevenZipNumber(h, 0);  // pack position
+    putSevenZipNumber(h, 1);  // one packed stream
+    h.append(kSize);
+    putSevenZipNumber(h, packedSize);
+    h.append(kEnd);
+    h.append(kUnPackInfo);
+    h.append(kFolder);
+    putSevenZipNumber(h, 1);  // one folder
+    h.append('\0');           // not external
+}
+
 } // namespace archivetest

@@ -79,19 +79,7 @@ BcjSevenZip bcjSevenZip()
     const QByteArray packed = lzma2Stored(bcjEncode(plain));
 
     QByteArray h;
-    h.append(kHeader);
-    h.append(kMainStreamsInfo);
-    h.append(kPackInfo);
-    putSevenZipNumber(h, 0);  // pack position
-    putSevenZipNumber(h, 1);  // one packed stream
-    h.append(kSize);
-    putSevenZipNumber(h, static_cast<quint64>(packed.size()));
-    h.append(kEnd);
-
-    h.append(kUnPackInfo);
-    h.append(kFolder);
-    putSevenZipNumber(h, 1);  // one folder
-    h.append('\0');   // not external
+    putSevenZipOnePackedStreamAndFolder(h, static_cast<quint64>(packed.size()));
     putSevenZipNumber(h, 2);  // coders: LZMA2, then BCJ on its output
     h.append(static_cast<char>(0x21));  // id size 1, with properties
     h.append(static_cast<char>(0x21));  // LZMA2

@@ -86,18 +86,7 @@ QByteArray sevenZip(const QList<WindowsEntry> &entries)
     }
 
     QByteArray h;
-    h.append(kHeader);
-    h.append(kMainStreamsInfo);
-    h.append(kPackInfo);
-    putSevenZipNumber(h, 0);  // pack position
-    putSevenZipNumber(h, 1);  // one packed stream
-    h.append(kSize);
-    putSevenZipNumber(h, static_cast<quint64>(packed.size()));
-    h.append(kEnd);
-    h.append(kUnPackInfo);
-    h.append(kFolder);
-    putSevenZipNumber(h, 1);  // one folder
-    h.append('\0');           // not external
+    putSevenZipOnePackedStreamAndFolder(h, static_cast<quint64>(packed.size()));
     putSevenZipNumber(h, 1);  // one coder
     h.append('\x01');         // id size 1, simple, no properties
     h.append('\x00');         // Copy
