@@ -88,4 +88,17 @@ inline void putSevenZipOnePackedStreamAndFolder(QByteArray &h, quint64 packedSiz
     h.append('\0');           // not external
 }
 
+// A whole 7z archive: the signature header, the packed streams and the
+// header after them.
+inline QByteArray sevenZipArchive(const QByteArray &packed, const QByteArray &header)
+{
+    QByteArray start;
+    putLittle<quint64>(start, static_cast<quint64>(packed.size()));  // the header follows the packed stream
+    putLittle<quint64>(start, static_cast<quint64>(header.size()));
+    putLittle<quint32>(start, crc32(header));
+    QByteArray signature = QByteArray::fromHex("377abcaf271c0004");
+    putLittle<quint32>(signature, crc32(start));
+    return signature + start + packed + header;
+}
+
 } // namespace archivetest

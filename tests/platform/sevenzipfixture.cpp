@@ -134,13 +134,7 @@ BcjSevenZip bcjSevenZip()
     h.append(kEnd);  // files
     h.append(kEnd);  // header
 
-    QByteArray start;
-    putLittle<quint64>(start, static_cast<quint64>(packed.size()));  // the header follows the packed stream
-    putLittle<quint64>(start, static_cast<quint64>(h.size()));
-    putLittle<quint32>(start, crc32(h));
-    QByteArray signature = QByteArray::fromHex("377abcaf271c0004");
-    putLittle<quint32>(signature, crc32(start));
-    result.archive = signature + start + packed + h;
+    result.archive = sevenZipArchive(packed, h);
     return result;
 }
 

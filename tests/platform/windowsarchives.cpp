@@ -130,13 +130,7 @@ QByteArray sevenZip(const QList<WindowsEntry> &entries)
     h.append(kEnd);  // files
     h.append(kEnd);  // header
 
-    QByteArray start;
-    putLittle<quint64>(start, static_cast<quint64>(packed.size()));  // the header follows the packed stream
-    putLittle<quint64>(start, static_cast<quint64>(h.size()));
-    putLittle<quint32>(start, crc32(h));
-    QByteArray signature = QByteArray::fromHex("377abcaf271c0004");
-    putLittle<quint32>(signature, crc32(start));
-    return signature + start + packed + h;
+    return sevenZipArchive(packed, h);
 }
 
 QByteArray rar(const QList<WindowsEntry> &entries)
