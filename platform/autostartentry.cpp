@@ -1,15 +1,15 @@
 #include "platform/autostartentry.h"
 
 #include "platform/desktopentry.h"
+#include "platform/paths.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace platform {
 
 QString autostartEntryPath(const QString &name)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
+    return configHome() + QStringLiteral("/autostart/")
          + name + QStringLiteral(".desktop");
 }
 

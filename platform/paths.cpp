@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,26 +37,17 @@ QString fallbackTempDir(const QString &base)
     return made[base] = dir;
 }
 
-// `path` made absolute and clean, with the links of its longest existing
-// leading part resolved; the parts that do not exist yet are appended as given.
-QString resolvedPath(const QString &path)
+// The XDG folder in `variable` when it is absolute, else `fallback` under
+// the home folder.
+QString xdgFolder(const char *variable, const char *fallback)
 {
-    QString existing = QDir::cleanPath(QDir(path).absolutePath());
-    QStringList missing;
-    while (!QFileInfo::exists(existing)) {
-        const int slash = existing.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            break;
-        missing.prepend(existing.mid(slash + 1));
-        existing.truncate(slash);
-    }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    if (!canonical.isEmpty())
-        existing = canonical;
-    if (missing.isEmpty())
-        return existing;
-    return QDir::cleanPath(existing + QLatin1Char('/') + missing.join(QLatin1Char('/')));
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::cleanPath(QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback));
 }
+
+const char *const kXdgVariables[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
 
 } // namespace
 
@@ -120,23 +110,43 @@ QString programDir()
     return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-QString appDataDir()
+QString dataHome()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (data.isEmpty())
-        return QString();
-    return data + QStringLiteral("/ZEFA");
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
-bool isInsideFolder(const QString &path, const QString &folder)
+QString cacheHome()
 {
-    if (path.isEmpty() || folder.isEmpty())
-        return false;
-    const QString inner = resolvedPath(path);
-    const QString outer = resolvedPath(folder);
-    if (outer == QLatin1String("/"))
-        return true;
-    return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
+
+QString configHome()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+void ignoreRelativeXdgFolders()
+{
+    for (const char *variable : kXdgVariables) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty() && !QDir::isAbsolutePath(value))
+            qunsetenv(variable);
+    }
+}
+
+QString appDataDir()
+{
+    return dataHome() + QStringLiteral("/ZEFA");
+}
+
+QString cacheDir()
+{
+    return cacheHome() + QStringLiteral("/ZEFA");
+}
+
+QString looksDir()
+{
+    return tempDir() + QStringLiteral("/ZEFA");
 }
 
 QString executableSuffix()

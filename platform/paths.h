@@ -42,18 +42,33 @@ QString makeFreshPrivateFolder(const QString &prefix, QString *reason = nullptr)
 // before one exists it comes from /proc/self/exe.
 QString programDir();
 
+// The XDG base folders of the user: the variable ($XDG_DATA_HOME,
+// $XDG_CACHE_HOME, $XDG_CONFIG_HOME) when it holds an absolute path, else
+// ~/.local/share, ~/.cache and ~/.config. A relative value is ignored, as
+// the XDG Base Directory rules say. Without a trailing "/".
+QString dataHome();
+QString cacheHome();
+QString configHome();
+
+// Removes relative values of the three variables above from the
+// environment, so that what Qt finds on its own (QStandardPaths, the web
+// engine's profile folders) agrees with those functions. Every program
+// calls it first thing in main(), before any thread is started.
+void ignoreRelativeXdgFolders();
+
 // The product's folder in the per-user application-data location
-// ($XDG_DATA_HOME/ZEFA, by default ~/.local/share/ZEFA): the main program
-// removes it at start. Empty when the data location cannot be determined;
-// callers then remove nothing. The registry store and the install folder
-// never lie under it.
+// (dataHome()/ZEFA, by default ~/.local/share/ZEFA): the main program
+// removes it at start. The registry store and the install folder never lie
+// under it.
 QString appDataDir();
 
-// True when `path` is `folder` itself or lies anywhere under it. Both are
-// compared as absolute, cleaned paths with the links of their existing parts
-// resolved, so a link cannot hide that one lies inside the other. False when
-// either is empty.
-bool isInsideFolder(const QString &path, const QString &folder);
+// The product's cache folder (cacheHome()/ZEFA), where the web engine keeps
+// its HTTP cache.
+QString cacheDir();
+
+// The folder the main program unpacks its looks into: "ZEFA" in the
+// per-user temporary folder (tempDir()).
+QString looksDir();
 
 // The file-name suffix of executables on this platform: empty on Linux.
 QString executableSuffix();

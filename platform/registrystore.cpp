@@ -1,5 +1,6 @@
 #include "platform/registrystore.h"
 
+#include "platform/folderrelation.h"
 #include "platform/paths.h"
 #include "platform/uniquefd.h"
 

@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include "platform/folderrelation.h"
 #include "platform/paths.h"
 
 #include "settingsdefaults.h"
@@ -100,10 +101,7 @@ QString registryRoot()
     const QString root = qEnvironmentVariable("ZEFA_REGISTRY_ROOT");
     if (!root.isEmpty())
         return QDir::cleanPath(root);
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    const QString inConfig = QDir::cleanPath(config + QLatin1Char('/') + kRegistryFolderName);
+    const QString inConfig = configHome() + QLatin1Char('/') + kRegistryFolderName;
     // The configuration folder may itself lie inside the application-data
     // folder (the XDG variables are free); the store then goes next to that
     // folder, never into it.

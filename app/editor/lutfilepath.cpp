@@ -1,6 +1,5 @@
 #include "app/editor/lutfilepath.h"
 
-#include "common/constants.h"
 #include "platform/paths.h"
 
 #include <mutex>
@@ -24,7 +23,7 @@ QString lutFolder()
 
 QString standardLutFolder()
 {
-    return platform::tempDir() + QLatin1Char('/') + productName;
+    return platform::looksDir();
 }
 
 void setLutFolder(const QString &folder)

@@ -51,6 +51,7 @@ int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks)
             hooks.stepDone(step);
     };
 
+    platform::ignoreRelativeXdgFolders();
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     // The web views share their OpenGL contexts with the window's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

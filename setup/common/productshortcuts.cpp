@@ -1,5 +1,7 @@
 #include "setup/common/productshortcuts.h"
 
+#include "platform/paths.h"
+
 #include <QStandardPaths>
 
 namespace productshortcuts {
@@ -13,8 +15,7 @@ QString inFolder(const QString &folder, const QString &file)
 
 QString menuFolder()
 {
-    return inFolder(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation),
-                    QStringLiteral("ZEFA"));
+    return platform::dataHome() + QStringLiteral("/applications/ZEFA");
 }
 
 QString menuEntry()

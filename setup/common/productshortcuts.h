@@ -4,8 +4,8 @@
 // one, "Morvik" on the desktop. The installer writes them; the uninstaller
 // takes them away.
 //
-// Folders come from QStandardPaths, so the XDG variables move them. Any
-// thread.
+// The XDG variables move the folders (platform::dataHome(), and
+// QStandardPaths for the desktop). Any thread.
 
 #include "platform/desktopentry.h"
 
@@ -13,8 +13,7 @@
 
 namespace productshortcuts {
 
-// The menu folder ($XDG_DATA_HOME/applications/ZEFA), empty when the
-// applications folder is unknown.
+// The menu folder ($XDG_DATA_HOME/applications/ZEFA).
 QString menuFolder();
 // "Morvik.desktop" and "卸载Morvik.desktop" in the menu folder.
 QString menuEntry();

@@ -6,6 +6,7 @@
 
 #include "setup/kit/windowkit.h"
 
+#include "platform/paths.h"
 #include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::ignoreRelativeXdgFolders();
     // One installer at a time: a second start ends without a window. When
     // the lock cannot be taken at all the installer runs anyway.
     platform::SingleInstance instance(QStringLiteral("Morvik安装向导"));

@@ -13,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    platform::ignoreRelativeXdgFolders();
     QApplication app(argc, argv);
     platform::installQtTranslations(app);
     const Uninstaller uninstaller(platform::programDir());

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -55,13 +54,7 @@ bool holdsHome(const QString &folder)
 // program, as the web engine names them.
 QStringList productDataFolders()
 {
-    QStringList folders;
-    if (const QString data = platform::appDataDir(); !data.isEmpty())
-        folders << data;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (!cache.isEmpty())
-        folders << cache + QLatin1Char('/') + kMainProgramName;
-    return folders;
+    return {platform::appDataDir(), platform::cacheDir()};
 }
 
 } // namespace

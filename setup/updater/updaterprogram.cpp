@@ -4,6 +4,7 @@
 #include "setup/kit/windowkit.h"
 #include "setup/updater/cupdateframewnd.h"
 
+#include "platform/paths.h"
 #include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 
@@ -18,6 +19,7 @@ constexpr quint32 kWindowExStyle = 0x100u;
 
 int RunUpdater(int argc, char **argv)
 {
+    platform::ignoreRelativeXdgFolders();
     QApplication app(argc, argv);
     platform::installQtTranslations(app);
     Q_INIT_RESOURCE(zefa_updater_skin_110);

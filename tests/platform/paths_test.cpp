@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -150,38 +151,82 @@ TEST(ProgramDir, IsTheFolderOfTheRunningExecutable)
 TEST(AppDataDir, IsTheProductFolderInTheDataLocation)
 {
     EXPECT_EQ(platform::appDataDir(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA"));
+    EXPECT_EQ(platform::cacheDir(), qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/ZEFA"));
+    EXPECT_EQ(platform::looksDir(), platform::tempDir() + QStringLiteral("/ZEFA"));
+}
+
+// Sets an environment variable for one scope.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(XdgFolders, TakeAbsoluteValuesAndIgnoreRelativeOrEmptyOnes)
+{
+    const QString home = QDir::homePath();
+    struct Case {
+        const char *variable;
+        QString (*folder)();
+        const char *fallback;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", platform::dataHome, "/.local/share"},
+        {"XDG_CACHE_HOME", platform::cacheHome, "/.cache"},
+        {"XDG_CONFIG_HOME", platform::configHome, "/.config"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.variable);
+        {
+            ScopedVariable set(c.variable, "/abs/olute//place/");
+            EXPECT_EQ(c.folder(), QStringLiteral("/abs/olute/place"));
+        }
+        for (const QByteArray &ignored : {QByteArray("rel"), QByteArray("./rel"), QByteArray(""), QByteArray()}) {
+            SCOPED_TRACE(ignored.isNull() ? "unset" : ignored.constData());
+            ScopedVariable set(c.variable, ignored);
+            EXPECT_EQ(c.folder(), home + QLatin1String(c.fallback));
+        }
+    }
+    ScopedVariable data("XDG_DATA_HOME", "rel");
+    ScopedVariable cache("XDG_CACHE_HOME", "rel");
+    EXPECT_EQ(platform::appDataDir(), home + QStringLiteral("/.local/share/ZEFA"));
+    EXPECT_EQ(platform::cacheDir(), home + QStringLiteral("/.cache/ZEFA"));
+}
+
+TEST(XdgFolders, RelativeValuesLeaveTheEnvironmentSoQtAgrees)
+{
+    ScopedVariable data("XDG_DATA_HOME", "rel/data");
+    ScopedVariable cache("XDG_CACHE_HOME", "/abs/cache");
+    ScopedVariable config("XDG_CONFIG_HOME", "rel");
+    platform::ignoreRelativeXdgFolders();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_DATA_HOME"));
+    EXPECT_EQ(qgetenv("XDG_CACHE_HOME"), QByteArray("/abs/cache"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"));
+    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), platform::dataHome());
+    EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), platform::configHome());
 }
 
 TEST(ExecutableName, CarriesNoSuffixOnLinux)
 {
     EXPECT_EQ(platform::executableSuffix(), QString());
     EXPECT_EQ(platform::executableName(QStringLiteral("update")), QStringLiteral("update"));
-}
-
-TEST(IsInsideFolder, ComparesWholeNamesAfterCleaningAndResolvingLinks)
-{
-    const QString root = qEnvironmentVariable("ZEFA_TEST_ROOT");
-    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/a/ZEFA")));
-    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/alias")));
-    struct Case {
-        QString path;
-        QString folder;
-        bool inside;
-    };
-    const Case cases[] = {
-        {root + QStringLiteral("/a/ZEFA"), root + QStringLiteral("/a/ZEFA"), true},
-        {root + QStringLiteral("/a/ZEFA/registry"), root + QStringLiteral("/a/ZEFA/"), true},
-        {root + QStringLiteral("/a/ZEFA/not/yet/made"), root + QStringLiteral("/a/ZEFA"), true},
-        {root + QStringLiteral("/a/x/../ZEFA/r"), root + QStringLiteral("/a/ZEFA"), true},
-        {root + QStringLiteral("/alias/ZEFA/r"), root + QStringLiteral("/a/ZEFA"), true},
-        {root + QStringLiteral("/a/ZEFA-registry"), root + QStringLiteral("/a/ZEFA"), false},
-        {root + QStringLiteral("/a/zefa/registry"), root + QStringLiteral("/a/ZEFA"), false},
-        {root + QStringLiteral("/a"), root + QStringLiteral("/a/ZEFA"), false},
-        {QString(), root, false},
-        {root, QString(), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.path.toStdString() + " in " + c.folder.toStdString());
-        EXPECT_EQ(platform::isInsideFolder(c.path, c.folder), c.inside);
-    }
 }

@@ -1,3 +1,4 @@
+#include "platform/folderrelation.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 

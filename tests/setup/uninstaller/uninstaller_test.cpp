@@ -335,3 +335,29 @@ TEST_F(UninstallerTest, TheInstallationsRunningProgramsAreEnded)
 }
 
 } // namespace
+
+// Relative XDG folders are ignored: a "ZEFA" below the working folder is not
+// the product's data, whatever XDG_DATA_HOME or XDG_CACHE_HOME say; the
+// default folders under the home folder are.
+TEST_F(UninstallerTest, RelativeXdgFoldersNameNoDataOfTheProduct)
+{
+    const QString work = home + QStringLiteral("/work");
+    writeFile(work + QStringLiteral("/rel/ZEFA/letter.txt"));
+    writeFile(home + QStringLiteral("/.local/share/ZEFA/QtWebEngine/Default/Cookies"));
+    writeFile(home + QStringLiteral("/.cache/ZEFA/QtWebEngine/Default/Cache/data_0"));
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    qputenv("XDG_DATA_HOME", "rel");
+    qputenv("XDG_CACHE_HOME", "rel");
+    QStringList failures;
+    const bool removed = Uninstaller(folder).run(&failures);
+    qputenv("XDG_DATA_HOME", data);
+    qputenv("XDG_CACHE_HOME", cache);
+    QDir::setCurrent(saved);
+    EXPECT_TRUE(removed) << failures.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(work + QStringLiteral("/rel/ZEFA/letter.txt")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/ZEFA")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.cache/ZEFA")));
+}
