@@ -22,4 +22,5 @@ inline const QString kProductName = QStringLiteral("ZEFA");
 inline const QString kMainProgramFile = platform::executableName(kMainProgramName);
 inline const QString kUpdaterProgramFile = platform::executableName(QStringLiteral("update"));
 inline const QString kUninstallerFile = platform::executableName(QStringLiteral("Uninstall"));
+inline const QString kLutPackFile = QStringLiteral("zat.dll");
 inline const QString kProductIconFile = QStringLiteral("ZEFA.png");
