@@ -13,6 +13,7 @@
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "lookfixtures.h"
+#include "net/downloaddialog.h"
 #include "service/vendorservice.h"
 #include "support/messageboxscript.h"
 #include "support/linkcatcher.h"
@@ -395,6 +396,39 @@ TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
         }
         EXPECT_EQ(VendorService::requests(c.path).size(), 1u);
         EXPECT_EQ(m.userNameLabel->text(), QStringLiteral("光影旅人"));
+    }
+}
+
+// Both pages report a login, and each reports the user again whenever it
+// loads: the avatar is fetched once a login, so a refused one shows its
+// message once. After a report of nobody the next login fetches it again.
+TEST_F(Bridge, ARefusedAvatarIsFetchedAndReportedOnceALogin)
+{
+    RavqtProbe &m = *probe;
+    // The sample account's avatar, one row over 16 megapixels.
+    ASSERT_TRUE(VendorService::script(
+        R"({"path": "/pictures/avatar.png", "picture": {"width": 4000, "height": 4001}})"));
+    const QString avatar = QString::fromStdString(VendorService::url("/pictures/avatar.png"));
+    for (const char *login : {"first login", "second login"}) {
+        SCOPED_TRACE(login);
+        const int downloadsBefore = window->findChildren<DownLoadDialog *>().size();
+        MessageBoxScript failure({{QStringLiteral("下载失败"), QStringLiteral("下载用户头像失败！"), QMessageBox::Yes}});
+        QTest::mouseClick(m.loginBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 30000));
+        // Each page reports the user once more. A page's calls arrive in
+        // order, so once these have, its login report has too.
+        for (QWebEngineView *view : {gallery(), home()}) {
+            const QString name = view == gallery() ? "gallery" : "home";
+            callFromPage(view, "recieveJsMessageUser", {avatar, name, "1280", "100001"});
+            ASSERT_TRUE(waitUntil([&] { return m.userNameLabel->text() == name; }, 15000));
+        }
+        // One download for the login and the reports after it (the service's
+        // log would count the pages' own showing of the avatar too).
+        EXPECT_EQ(window->findChildren<DownLoadDialog *>().size() - downloadsBefore, 1);
+        EXPECT_TRUE(m.avatarLabel->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(m.userDialog->findChild<QLabel *>("faceLabel")->pixmap(Qt::ReturnByValue).isNull());
+        callFromPage(home(), "recieveJsMessageUser", kNobody);
+        ASSERT_TRUE(waitUntil([&] { return m.loginBtn->isVisible(); }, 15000));
     }
 }
 
