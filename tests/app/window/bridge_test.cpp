@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
@@ -281,8 +282,18 @@ TEST_F(Bridge, LoginReachesBothPagesAndLogoutTheHomePage)
     ASSERT_TRUE(waitUntil([&] { return !m.avatarLabel->pixmap(Qt::ReturnByValue).isNull(); }, 15000));
     EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).size(), QSize(34, 34));
     EXPECT_TRUE(QFile::exists(installFolder() + "/ZEFA.jpg"));
+    // The popup's avatar is decoded at the popup's 50 x 50, not at the title
+    // bar's 34 x 34 and enlarged, which would blur it.
     const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
-    EXPECT_FALSE(face->pixmap(Qt::ReturnByValue).isNull());
+    QImageReader reader(installFolder() + "/ZEFA.jpg");
+    reader.setScaledSize(QSize(50, 50));
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(decoded.size(), QSize(50, 50));
+    const QImage enlarged = decoded.scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .scaled(50, 50, Qt::KeepAspectRatio, Qt::FastTransformation);
+    ASSERT_NE(enlarged, decoded) << "the avatar has detail that 34 x 34 loses";
+    EXPECT_EQ(face->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              decoded);
     for (QDialog *dialog : window->findChildren<QDialog *>()) {
         if (QString(dialog->metaObject()->className()) == "DownLoadDialog") {
             EXPECT_FALSE(dialog->isVisible()) << "the avatar downloads without a visible dialog";
