@@ -5,7 +5,12 @@
 // bound: its size is taken from its header first, and a picture of more than
 // avatarPixelLimit pixels, or one whose header tells no size, is refused
 // without being decoded (a PNG of a few megabytes can hold 30000 x 30000
-// pixels, gigabytes once decoded). A picture within the bound is decoded
+// pixels, gigabytes once decoded). That bound holds only where the header's
+// size is the size of what is decoded, so only PNG, JPEG, GIF, BMP and WebP
+// are read; any other content is refused (an icon file's table tells at most
+// 256 x 256 for a PNG inside of any size). A JPEG is read only when its data
+// is whole and has at most jpegScanLimit scans (jpegdatacheck.h): the decoder
+// goes over the picture once a scan. A picture within the bounds is decoded
 // once, scaled to fit the box it is shown in. The format comes from the
 // content: the saved file is named ".jpg" whatever it holds.
 #pragma once
@@ -19,10 +24,11 @@ constexpr qint64 avatarPixelLimit = 16'000'000;
 
 struct AvatarPicture {
     QImage image;         // null unless the picture was read
-    bool refused = false; // too large, or no size in its header: not decoded
+    bool refused = false; // not a picture fit to decode: not decoded
 };
 
 // Reads the picture at `path`, scaled to fit `box` keeping its shape (larger
-// or smaller). A file that is no readable picture gives a null image and is
-// not refused. Needs no widget; any thread.
+// or smaller). A file that cannot be opened, or a picture that fails while it
+// is decoded, gives a null image and is not refused. Needs no widget; any
+// thread.
 AvatarPicture readAvatarPicture(const QString &path, const QSize &box);

@@ -1,6 +1,6 @@
 #include "app/editor/loadedphoto.h"
 
-#include "app/editor/photofileend.h"
+#include "app/editor/jpegdatacheck.h"
 #include "app/editor/previewsize.h"
 #include "lut/tobgr8.h"
 
@@ -37,8 +37,9 @@ cv::Mat readPhoto(const QString &path, QString *error)
         return cv::Mat();
     }
     try {
-        // A JPEG cut short would decode with its missing part grey.
-        if (photoFileEndsEarly(path)) {
+        // A JPEG cut short would decode with its missing part grey, and one
+        // of thousands of scans would hold the window for minutes.
+        if (jpegFileUnfit(path)) {
             setError(error, kUnreadable);
             return cv::Mat();
         }

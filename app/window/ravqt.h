@@ -53,6 +53,8 @@
 
 #include <opencv2/core/mat.hpp>
 
+#include <optional>
+
 class MyButtonGroup;
 class MyDrawLabel;
 class MyMousePressLabel;
@@ -269,8 +271,9 @@ public slots:
     void recieveJsMessage(const QString &jsUrls, const QString &jsNames);
     void recieveJsMessageOpenDirectory(const QString &jsUrl, const QString &jsName);
     void recieveJsMessageAdjustment(const QString &jsUrl, const QString &jsName);
-    // The home page's report of the logged-in user; four empty strings mean
-    // nobody. A name shows the account area and fetches the avatar.
+    // The pages' report of the logged-in user; four empty strings mean
+    // nobody. A name shows the account area and fetches the avatar, once per
+    // address while the user stays logged in.
     void recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName, const QString &jsNum,
                               const QString &jsUserID);
     // "index" (exactly) shows the home page, anything else the gallery page;
@@ -429,6 +432,9 @@ private:
     QPushButton *m_loginBtn = nullptr;
     QFrame *m_userFrame = nullptr;
     MyMousePressLabel *m_avatarLabel = nullptr;
+    // The avatar address fetched since the user was last reported logged in;
+    // none while nobody is.
+    std::optional<QString> m_avatarAddress;
     MyMousePressLabel *m_userNameLabel = nullptr;
     QPushButton *m_userMenuBtn = nullptr;
     QPushButton *m_repairBtn = nullptr;

@@ -46,6 +46,7 @@ void RAVQT::clickedLoginBtn()
 void RAVQT::onUserLogout()
 {
     runPageScript(ui.webEngineView2, QStringLiteral("toLogout()"));
+    m_avatarAddress.reset();
     m_userFrame->hide();
     m_loginBtn->show();
 }
@@ -101,6 +102,7 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
                                  const QString &jsUserID)
 {
     if (jsIconUrl.isEmpty() && jsName.isEmpty() && jsNum.isEmpty() && jsUserID.isEmpty()) {
+        m_avatarAddress.reset();
         m_loginBtn->show();
         m_userFrame->hide();
         return;
@@ -108,10 +110,16 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
     m_loginBtn->hide();
     m_userFrame->show();
     showUserName(jsName);
-    // Fetched without a visible dialog; the dialog stays a hidden child.
-    auto *avatar = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
-    connect(avatar, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);
-    avatar->hide();
+    // Both pages report a login, and each reports again whenever it loads:
+    // an address already fetched during this login is not fetched again, so
+    // a picture that is refused, or a download that fails, is reported once.
+    if (m_avatarAddress != jsIconUrl) {
+        m_avatarAddress = jsIconUrl;
+        // Fetched without a visible dialog; the dialog stays a hidden child.
+        auto *avatar = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
+        connect(avatar, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);
+        avatar->hide();
+    }
     m_userDialog->setUserInfo(jsName);
 }
 

@@ -1,6 +1,8 @@
 #include "app/dialogs/avatarpicture.h"
 #include "app/dialogs/showappdialog.h"
 #include "app/dialogs/userdialog.h"
+#include "app/editor/jpegdatacheck.h"
+#include "lookfixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,6 +19,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using editortest::encodedImage;
+using editortest::jpegWithScans;
+using editortest::photo;
 
 // The popup as the main window holds it: a child of a window, shown.
 struct PopupFixture : ::testing::Test {
@@ -146,7 +152,9 @@ TEST_F(PopupFixture, AvatarOfMoreThan16MegapixelsIsNotDecoded)
 }
 
 // The size comes from the picture's header and bounds the decoding; the
-// picture is decoded scaled into the box, whatever its file is named.
+// picture is decoded scaled into the box, whatever its file is named. Only
+// the formats whose header tells the size of what is decoded are read, and a
+// JPEG only when it is whole and of few enough scans.
 TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
 {
     QTemporaryDir dir;
@@ -166,6 +174,17 @@ TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
         file.write(bytes);
         return file.fileName();
     };
+    // Qt writes no GIF: one white pixel.
+    const QByteArray onePixelGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
+                                 "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                                 35);
+    // A 20 x 10 picture in `format`, under a name that says another.
+    auto writeFormat = [&](const QString &name, const char *format) {
+        QImage picture(QSize(20, 10), QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString path = dir.filePath(QString::fromLatin1(format) + name);
+        return picture.save(path, format) ? path : QString();
+    };
     const struct {
         const char *name;
         QString path;
@@ -178,7 +197,16 @@ TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
         {"16 megapixels", writeLargePicture(dir, "16mp.png", {4000, 4000}), {60, 60}, false},
         {"one row more", writeLargePicture(dir, "over.png", {4000, 4001}), QSize(0, 0), true},
         {"header cut off", writeBytes("cut.jpg", png.left(12)), QSize(0, 0), true},
-        {"not a picture", writeBytes("page.jpg", "<html>404</html>"), QSize(0, 0), false},
+        {"a GIF", writeBytes("gif.jpg", onePixelGif), {60, 60}, false},
+        {"a BMP", writeFormat("picture.png", "BMP"), {60, 30}, false},
+        {"another format", writeFormat("picture.png", "PPM"), QSize(0, 0), true},
+        {"not a picture", writeBytes("page.jpg", "<html>404</html>"), QSize(0, 0), true},
+        // The decoder goes over the picture once a scan.
+        {"a JPEG of as many scans as allowed", writeBytes("scans.jpg", jpegWithScans(photo(48, 64), jpegScanLimit)),
+            {60, 45}, false},
+        {"a JPEG of one scan more", writeBytes("overscans.png", jpegWithScans(photo(48, 64), jpegScanLimit + 1)),
+            QSize(0, 0), true},
+        {"a JPEG cut short", writeBytes("cut.png", encodedImage(".jpg", photo(48, 64)).chopped(2)), QSize(0, 0), true},
         {"no file", dir.filePath("missing.jpg"), QSize(0, 0), false},
     };
     for (const auto &c : cases) {

@@ -94,6 +94,33 @@ QByteArray jpegTurnedClockwise(const cv::Mat &stored)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
+QByteArray jpegWithScans(const cv::Mat &image, int scans)
+{
+    const QByteArray jpeg = encodedImage(".jpg", image, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+    const auto byte = [&jpeg](int at) { return at < jpeg.size() ? static_cast<unsigned char>(jpeg[at]) : 0; };
+    // The encoder writes its segments one after the other, each scan's
+    // compressed data right after its start-of-scan segment, up to the next
+    // marker (an FF that is neither stuffed nor a restart marker).
+    int written = 0;
+    int lastScan = -1;
+    int at = 2;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF && byte(at + 1) != 0xD9) {
+        const unsigned char code = byte(at + 1);
+        int next = at + 2 + (byte(at + 2) << 8 | byte(at + 3));
+        if (code == 0xDA) {
+            ++written;
+            lastScan = at;
+            while (next + 1 < jpeg.size()
+                   && !(byte(next) == 0xFF && byte(next + 1) != 0 && (byte(next + 1) & 0xF8) != 0xD0))
+                ++next;
+        }
+        at = next;
+    }
+    if (lastScan < 0 || byte(at + 1) != 0xD9 || scans < written)
+        return QByteArray();
+    return jpeg.left(at) + jpeg.mid(lastScan, at - lastScan).repeated(scans - written) + jpeg.mid(at);
+}
+
 std::string writePicture(const QString &folder, const QString &name, const cv::Mat &image)
 {
     const QString path = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/" + folder + "/" + name;

@@ -47,6 +47,11 @@ QByteArray encodedImage(const char *extension, const cv::Mat &image, const std::
 // (orientation 6): shown upright it is `stored` turned clockwise.
 QByteArray jpegTurnedClockwise(const cv::Mat &stored);
 
+// A progressive JPEG of `image` whose last scan is repeated until it has
+// `scans` scans (the encoder writes about ten; empty when `scans` is fewer).
+// Decoders read it, going over the picture once a scan.
+QByteArray jpegWithScans(const cv::Mat &image, int scans);
+
 // Writes `image` as "<TMPDIR>/<folder>/<name>" (folders made); returns the
 // path in the file system's encoding, as the layer worker takes it.
 std::string writePicture(const QString &folder, const QString &name, const cv::Mat &image);

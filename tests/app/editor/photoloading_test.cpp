@@ -1,3 +1,4 @@
+#include "app/editor/jpegdatacheck.h"
 #include "app/editor/loadedphoto.h"
 #include "app/editor/photocategory.h"
 #include "app/editor/previewsize.h"
@@ -69,6 +70,8 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
         {"PNG cut at 40 %", scratch("cut40.png"), png.left(png.size() * 2 / 5)},
         {"PNG without its end chunk", scratch("cutend.png"), png.chopped(12)},
         {"16-bit PNG cut at 90 %", scratch("cutdeep.png"), deepPng.left(deepPng.size() * 9 / 10)},
+        // The decoder goes over the picture once a scan.
+        {"JPEG of one scan more than allowed", scratch("scans.jpg"), jpegWithScans(photo(48, 64), jpegScanLimit + 1)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +150,7 @@ TEST(PhotoLoading, WholePhotosReadAsTheReaderDecodesThem)
         {"JPEG with restart markers", "restarts.jpg", encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_RST_INTERVAL, 2})},
         {"JPEG with a thumbnail", "thumbnail.jpg", jpeg.left(2) + exif + jpeg.mid(2)},
         {"JPEG with data after it", "motion.jpg", jpeg + QByteArray(4000, '\x11')},
+        {"JPEG of as many scans as allowed", "scans.jpg", jpegWithScans(picture, jpegScanLimit)},
         {"turned JPEG", "turned.jpg", jpegTurnedClockwise(picture)},
         {"PNG", "colour.png", encodedImage(".png", picture)},
         {"16-bit PNG", "deep.png", encodedImage(".png", deep)},

@@ -8,9 +8,12 @@
 #include "app/window/servicepage.h"
 
 #include "app/dialogs/userdialog.h"
+#include "app/editor/jpegdatacheck.h"
 #include "app/widgets/mymousepresslabel.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
+#include "lookfixtures.h"
+#include "net/downloaddialog.h"
 #include "service/vendorservice.h"
 #include "support/messageboxscript.h"
 #include "support/linkcatcher.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QImageReader>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +62,66 @@ const char kBridgeMembers[] = R"((function () {
         };
     });
 })())";
+
+// The CRC-32 that ends a PNG chunk.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    return bigEndian32(quint32(data.size())) + type + data + bigEndian32(pngCrc(type + data));
+}
+
+// The opening of an RGB PNG of `width` x `height` pixels: its header and a
+// data chunk, all a reader needs to tell its size; the pixels do not decode.
+QByteArray pngOpening(quint32 width, quint32 height)
+{
+    const QByteArray header = bigEndian32(width) + bigEndian32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", header)
+        + pngChunk("IDAT", QByteArray("\x78\x9C\x01\x02", 4)) + pngChunk("IEND", QByteArray());
+}
+
+// An icon file of one picture, `png`, whose entry in the icon table says
+// 256 x 256 (the most the table can say).
+QByteArray iconHolding(const QByteArray &png)
+{
+    // An icon file of one entry; the entry: 256 x 256, 32 bits a pixel, then
+    // the picture's size and where it starts, little-endian.
+    QByteArray icon("\x00\x00\x01\x00\x01\x00", 6);
+    icon += QByteArray("\x00\x00\x00\x00\x01\x00\x20\x00", 8);
+    const quint32 size = quint32(png.size());
+    const quint32 offset = quint32(icon.size() + 8);
+    for (const quint32 value : {size, offset}) {
+        for (int i = 0; i < 4; ++i)
+            icon += char((value >> (8 * i)) & 0xFF);
+    }
+    return icon + png;
+}
+
+// Makes the loopback service answer `path` with `bytes`.
+bool serve(const char *path, const QByteArray &bytes)
+{
+    Json::Value route;
+    route["path"] = path;
+    route["body_base64"] = bytes.toBase64().toStdString();
+    return VendorService::script(route);
+}
 
 } // namespace
 
@@ -218,8 +282,18 @@ TEST_F(Bridge, LoginReachesBothPagesAndLogoutTheHomePage)
     ASSERT_TRUE(waitUntil([&] { return !m.avatarLabel->pixmap(Qt::ReturnByValue).isNull(); }, 15000));
     EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).size(), QSize(34, 34));
     EXPECT_TRUE(QFile::exists(installFolder() + "/ZEFA.jpg"));
+    // The popup's avatar is decoded at the popup's 50 x 50, not at the title
+    // bar's 34 x 34 and enlarged, which would blur it.
     const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
-    EXPECT_FALSE(face->pixmap(Qt::ReturnByValue).isNull());
+    QImageReader reader(installFolder() + "/ZEFA.jpg");
+    reader.setScaledSize(QSize(50, 50));
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(decoded.size(), QSize(50, 50));
+    const QImage enlarged = decoded.scaled(34, 34, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .scaled(50, 50, Qt::KeepAspectRatio, Qt::FastTransformation);
+    ASSERT_NE(enlarged, decoded) << "the avatar has detail that 34 x 34 loses";
+    EXPECT_EQ(face->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              decoded);
     for (QDialog *dialog : window->findChildren<QDialog *>()) {
         if (QString(dialog->metaObject()->className()) == "DownLoadDialog") {
             EXPECT_FALSE(dialog->isVisible()) << "the avatar downloads without a visible dialog";
@@ -274,9 +348,14 @@ TEST_F(Bridge, UserReportsSwitchBetweenLoginButtonAndAccountArea)
 // more than 16 megapixels, and from its download beyond 20 MiB, with the
 // avatar's failure message: the window goes on without decoding it (a
 // 30000 x 30000 PNG is 3.3 MB but would take gigabytes and half a minute).
-// One of exactly 16 megapixels is shown; a refused one takes an older
-// picture away.
-TEST_F(Bridge, AnAvatarTooLargeToDecodeIsRefused)
+// The header's size bounds only formats whose header tells the size of what
+// is decoded: an icon file says at most 256 x 256 for a PNG inside of any
+// size, so it is refused, whatever its name. A JPEG of more scans than
+// allowed is refused too: the decoder goes over the picture once a scan, and
+// tens of thousands would hold the window for minutes. One of exactly 16
+// megapixels, or of as many scans as allowed, is shown; a refused one takes
+// an older picture away.
+TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
 {
     RavqtProbe &m = *probe;
     const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
@@ -287,12 +366,22 @@ TEST_F(Bridge, AnAvatarTooLargeToDecodeIsRefused)
         {"path": "/pictures/one-row-over.png", "picture": {"width": 4000, "height": 4001}},
         {"path": "/pictures/over-20mib.png", "body_size": 20971521}
     ])"));
+    // 65535 x 65535 pixels: more than an int holds.
+    ASSERT_TRUE(serve("/pictures/65535.png", pngOpening(65535, 65535)));
+    ASSERT_TRUE(serve("/pictures/icon/avatar.png", iconHolding(pngOpening(20000, 20000))));
+    const cv::Mat picture = editortest::photo(48, 48);
+    ASSERT_TRUE(serve("/pictures/scans.png", editortest::jpegWithScans(picture, jpegScanLimit)));
+    ASSERT_TRUE(serve("/pictures/over-scans.png", editortest::jpegWithScans(picture, jpegScanLimit + 1)));
     const struct {
         const char *path;
         bool shown;
     } cases[] = {
         {"/pictures/16mp.png", true},
         {"/pictures/one-row-over.png", false},
+        {"/pictures/scans.png", true},
+        {"/pictures/65535.png", false},
+        {"/pictures/icon/avatar.png", false},
+        {"/pictures/over-scans.png", false},
         {"/pictures/30000.png", false},
         {"/pictures/over-20mib.png", false},
     };
@@ -318,6 +407,39 @@ TEST_F(Bridge, AnAvatarTooLargeToDecodeIsRefused)
         }
         EXPECT_EQ(VendorService::requests(c.path).size(), 1u);
         EXPECT_EQ(m.userNameLabel->text(), QStringLiteral("光影旅人"));
+    }
+}
+
+// Both pages report a login, and each reports the user again whenever it
+// loads: the avatar is fetched once a login, so a refused one shows its
+// message once. After a report of nobody the next login fetches it again.
+TEST_F(Bridge, ARefusedAvatarIsFetchedAndReportedOnceALogin)
+{
+    RavqtProbe &m = *probe;
+    // The sample account's avatar, one row over 16 megapixels.
+    ASSERT_TRUE(VendorService::script(
+        R"({"path": "/pictures/avatar.png", "picture": {"width": 4000, "height": 4001}})"));
+    const QString avatar = QString::fromStdString(VendorService::url("/pictures/avatar.png"));
+    for (const char *login : {"first login", "second login"}) {
+        SCOPED_TRACE(login);
+        const int downloadsBefore = window->findChildren<DownLoadDialog *>().size();
+        MessageBoxScript failure({{QStringLiteral("下载失败"), QStringLiteral("下载用户头像失败！"), QMessageBox::Yes}});
+        QTest::mouseClick(m.loginBtn, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return failure.remaining() == 0; }, 30000));
+        // Each page reports the user once more. A page's calls arrive in
+        // order, so once these have, its login report has too.
+        for (QWebEngineView *view : {gallery(), home()}) {
+            const QString name = view == gallery() ? "gallery" : "home";
+            callFromPage(view, "recieveJsMessageUser", {avatar, name, "1280", "100001"});
+            ASSERT_TRUE(waitUntil([&] { return m.userNameLabel->text() == name; }, 15000));
+        }
+        // One download for the login and the reports after it (the service's
+        // log would count the pages' own showing of the avatar too).
+        EXPECT_EQ(window->findChildren<DownLoadDialog *>().size() - downloadsBefore, 1);
+        EXPECT_TRUE(m.avatarLabel->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(m.userDialog->findChild<QLabel *>("faceLabel")->pixmap(Qt::ReturnByValue).isNull());
+        callFromPage(home(), "recieveJsMessageUser", kNobody);
+        ASSERT_TRUE(waitUntil([&] { return m.loginBtn->isVisible(); }, 15000));
     }
 }
 

@@ -3,6 +3,7 @@
 // be read or are stored unusually, and the compare button.
 #include "editorfixture.h"
 
+#include "app/editor/jpegdatacheck.h"
 #include "app/widgets/mybuttongroup.h"
 #include "app/widgets/mydrawlabel.h"
 #include "app/widgets/mydrawlutbutton.h"
@@ -174,6 +175,11 @@ TEST_F(Loading, APhotoThatCannotBeReadIsReportedAndTouchesNothing)
         {"JPEG cut at 40 %", writePhotoFile(str("人像/cut40.jpg"), jpeg.left(jpeg.size() * 2 / 5)),
          str("图片已损坏或不是支持的格式，无法打开！")},
         {"PNG cut at 40 %", writePhotoFile(str("人像/cut40.png"), png.left(png.size() * 2 / 5)),
+         str("图片已损坏或不是支持的格式，无法打开！")},
+        // Each scan is one more pass of the decoder over the picture: tens
+        // of thousands would hold the window for minutes.
+        {"JPEG of one scan more than allowed",
+         writePhotoFile(str("人像/scans.jpg"), jpegWithScans(photo(48, 64), jpegScanLimit + 1)),
          str("图片已损坏或不是支持的格式，无法打开！")},
         {"a folder", folder, str("图片不存在，请重新选择！")},
     };

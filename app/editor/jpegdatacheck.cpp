@@ -1,4 +1,4 @@
-#include "app/editor/photofileend.h"
+#include "app/editor/jpegdatacheck.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +16,7 @@ constexpr unsigned char kRst0 = 0xD0;
 constexpr unsigned char kRst7 = 0xD7;
 constexpr unsigned char kSoi = 0xD8;
 constexpr unsigned char kEoi = 0xD9;
+constexpr unsigned char kSos = 0xDA;
 
 // Markers without a length: start of image, the restart markers and TEM.
 bool standsAlone(unsigned char code)
@@ -85,11 +86,17 @@ private:
 
 } // namespace
 
-bool jpegDataComplete(QIODevice &device)
+bool startsAsJpeg(QIODevice &data)
+{
+    return data.peek(3) == QByteArray("\xFF\xD8\xFF", 3);
+}
+
+JpegData checkJpegData(QIODevice &device)
 {
     ForwardReader reader(device);
     if (reader.next() != kMarkerByte || reader.next() != kSoi)
-        return false;
+        return JpegData::EndsEarly;
+    int scans = 0;
     // Between segments and inside compressed data alike, a marker is an FF
     // (after any further FF fill bytes) followed by a code other than 00;
     // other bytes are data, or stray bytes the decoder skips too.
@@ -98,31 +105,30 @@ bool jpegDataComplete(QIODevice &device)
         while (code == kMarkerByte)
             code = reader.next();
         if (code < 0)
-            return false;
+            return JpegData::EndsEarly;
         if (code == kEoi)
-            return true;
+            return JpegData::Whole;
         if (code == kStuffedZero || standsAlone(static_cast<unsigned char>(code)))
             continue;
+        if (code == kSos && ++scans > jpegScanLimit)
+            return JpegData::TooManyScans;
         // A segment: its two-byte length counts itself. Compressed data
         // follows a start-of-scan segment; the loop reads it the same way.
         const int high = reader.next();
         const int low = reader.next();
         if (high < 0 || low < 0)
-            return false;
+            return JpegData::EndsEarly;
         const std::size_t length = std::size_t(high) << 8 | std::size_t(low);
         if (length < 2 || !reader.skip(length - 2))
-            return false;
+            return JpegData::EndsEarly;
     }
-    return false;
+    return JpegData::EndsEarly;
 }
 
-bool photoFileEndsEarly(const QString &path)
+bool jpegFileUnfit(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !startsAsJpeg(file))
         return false;
-    // The reader's own test for a JPEG.
-    if (file.peek(3) != QByteArray("\xFF\xD8\xFF", 3))
-        return false;
-    return !jpegDataComplete(file);
+    return checkJpegData(file) != JpegData::Whole;
 }

@@ -1,5 +1,6 @@
-// Telling a whole JPEG from one cut short, on the bytes and through files.
-#include "app/editor/photofileend.h"
+// Telling a whole JPEG from one cut short or of too many scans, on the bytes
+// and through files.
+#include "app/editor/jpegdatacheck.h"
 #include "lookfixtures.h"
 
 #include <QBuffer>
@@ -35,13 +36,18 @@ QByteArray cut(const QByteArray &bytes, int percent)
     return bytes.left(bytes.size() * percent / 100);
 }
 
-bool complete(QByteArray bytes)
+JpegData check(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::ReadOnly) && jpegDataComplete(buffer);
+    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+    return checkJpegData(buffer);
 }
 
-TEST(PhotoFileEnd, AJpegIsWholeOnlyUpToItsEndMarker)
+constexpr JpegData kWhole = JpegData::Whole;
+constexpr JpegData kEndsEarly = JpegData::EndsEarly;
+constexpr JpegData kTooManyScans = JpegData::TooManyScans;
+
+TEST(JpegDataCheck, AJpegIsWholeOnlyUpToItsEndMarkerAndWithinTheScanLimit)
 {
     const cv::Mat picture = photo(240, 320);
     const QByteArray baseline = jpeg(picture);
@@ -64,45 +70,57 @@ TEST(PhotoFileEnd, AJpegIsWholeOnlyUpToItsEndMarker)
     QByteArray brokenLength = baseline;
     brokenLength[4] = 0;
     brokenLength[5] = 1; // the first segment's length, less than its own two bytes
+    const QByteArray atScanLimit = jpegWithScans(photo(48, 64), jpegScanLimit);
+    const QByteArray overScanLimit = jpegWithScans(photo(48, 64), jpegScanLimit + 1);
+    ASSERT_FALSE(overScanLimit.isEmpty());
+    // Scans inside a segment are not the picture's: a thumbnail of many scans
+    // in an EXIF block.
+    const QByteArray manyScansInside = withSegment(
+        baseline, 0xE1, QByteArray("Exif\0\0", 6) + jpegWithScans(photo(8, 8), 2 * jpegScanLimit));
+    ASSERT_LT(manyScansInside.size() - baseline.size(), 65536);
 
     const struct {
         const char *name;
         QByteArray bytes;
-        bool complete;
+        JpegData found;
     } cases[] = {
-        {"baseline", baseline, true},
-        {"progressive", progressive, true},
-        {"with restart markers", restarts, true},
-        {"with a thumbnail", withThumbnail, true},
-        {"with an end marker in a comment", withComment, true},
-        {"followed by another picture", baseline + jpeg(photo(30, 40)), true},
-        {"followed by other data", baseline + QByteArray(1000, '\x5A'), true},
-        {"fill bytes before the end", baseline.chopped(2) + "\xFF\xFF\xFF\xD9", true},
-        {"large", large, true},
-        {"large cut at 98 %", cut(large, 98), false},
-        {"large cut in the long comment", large.left(40000), false},
-        {"baseline cut at 40 %", cut(baseline, 40), false},
-        {"progressive cut at 40 %", cut(progressive, 40), false},
-        {"progressive cut at 90 %", cut(progressive, 90), false},
-        {"restart markers cut at 40 %", cut(restarts, 40), false},
-        {"thumbnail whole, the picture cut", cut(withThumbnail, 60), false},
-        {"end marker in a comment, the picture cut", cut(withComment, 60), false},
-        {"without the last byte", baseline.chopped(1), false},
-        {"without the end marker", baseline.chopped(2), false},
-        {"cut inside a segment's length", baseline.left(5), false},
-        {"cut in the headers", baseline.left(300), false},
-        {"a segment's length broken", brokenLength, false},
-        {"start of image alone", QByteArray("\xFF\xD8", 2), false},
-        {"not a JPEG", QByteArray("\x89PNG\r\n\x1A\n\xFF\xD9", 10), false},
-        {"nothing", QByteArray(), false},
+        {"baseline", baseline, kWhole},
+        {"progressive", progressive, kWhole},
+        {"with restart markers", restarts, kWhole},
+        {"with a thumbnail", withThumbnail, kWhole},
+        {"with an end marker in a comment", withComment, kWhole},
+        {"followed by another picture", baseline + jpeg(photo(30, 40)), kWhole},
+        {"followed by other data", baseline + QByteArray(1000, '\x5A'), kWhole},
+        {"fill bytes before the end", baseline.chopped(2) + "\xFF\xFF\xFF\xD9", kWhole},
+        {"large", large, kWhole},
+        {"progressive of as many scans as allowed", atScanLimit, kWhole},
+        {"progressive of one scan more", overScanLimit, kTooManyScans},
+        {"progressive of one scan more, cut after its scans", overScanLimit.chopped(2), kTooManyScans},
+        {"a thumbnail of many scans inside a segment", manyScansInside, kWhole},
+        {"large cut at 98 %", cut(large, 98), kEndsEarly},
+        {"large cut in the long comment", large.left(40000), kEndsEarly},
+        {"baseline cut at 40 %", cut(baseline, 40), kEndsEarly},
+        {"progressive cut at 40 %", cut(progressive, 40), kEndsEarly},
+        {"progressive cut at 90 %", cut(progressive, 90), kEndsEarly},
+        {"restart markers cut at 40 %", cut(restarts, 40), kEndsEarly},
+        {"thumbnail whole, the picture cut", cut(withThumbnail, 60), kEndsEarly},
+        {"end marker in a comment, the picture cut", cut(withComment, 60), kEndsEarly},
+        {"without the last byte", baseline.chopped(1), kEndsEarly},
+        {"without the end marker", baseline.chopped(2), kEndsEarly},
+        {"cut inside a segment's length", baseline.left(5), kEndsEarly},
+        {"cut in the headers", baseline.left(300), kEndsEarly},
+        {"a segment's length broken", brokenLength, kEndsEarly},
+        {"start of image alone", QByteArray("\xFF\xD8", 2), kEndsEarly},
+        {"not a JPEG", QByteArray("\x89PNG\r\n\x1A\n\xFF\xD9", 10), kEndsEarly},
+        {"nothing", QByteArray(), kEndsEarly},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(complete(c.bytes), c.complete);
+        EXPECT_EQ(check(c.bytes), c.found);
     }
 }
 
-TEST(PhotoFileEnd, OnlyAJpegFileCutShortEndsEarly)
+TEST(JpegDataCheck, OnlyAJpegFileCutShortOrOfTooManyScansIsUnfit)
 {
     const QString folder = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/ends/";
     const cv::Mat picture = photo(600, 800);
@@ -113,11 +131,13 @@ TEST(PhotoFileEnd, OnlyAJpegFileCutShortEndsEarly)
         const char *name;
         const char *file;
         QByteArray bytes; // written unless null
-        bool endsEarly;
+        bool unfit;
     } cases[] = {
         {"whole JPEG", "whole.jpg", whole, false},
         {"JPEG cut short", "cut.jpg", cut(whole, 40), true},
         {"JPEG cut short, named otherwise", "cut.png", cut(whole, 40), true},
+        {"JPEG of as many scans as allowed", "scans.jpg", jpegWithScans(photo(48, 64), jpegScanLimit), false},
+        {"JPEG of one scan more", "overscans.png", jpegWithScans(photo(48, 64), jpegScanLimit + 1), true},
         {"whole PNG", "whole.png", png, false},
         {"PNG cut short: the reader refuses it itself", "cutpng.png", cut(png, 40), false},
         {"empty file", "empty.jpg", QByteArray(""), false},
@@ -129,7 +149,7 @@ TEST(PhotoFileEnd, OnlyAJpegFileCutShortEndsEarly)
         if (!c.bytes.isNull()) {
             ASSERT_TRUE(writeFile(path, c.bytes));
         }
-        EXPECT_EQ(photoFileEndsEarly(path), c.endsEarly);
+        EXPECT_EQ(jpegFileUnfit(path), c.unfit);
     }
 }
 
