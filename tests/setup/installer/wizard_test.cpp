@@ -236,7 +236,7 @@ TEST_F(WizardTest, TheProgressPageFollowsTheTimerAloneAndGivesWayToTheFinishPage
 {
     // The job takes its time: the pages must not wait for it.
     std::atomic<bool> release{false};
-    h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+    h.extract = [&](const QString &, bool, const std::atomic<bool> &stop, QStringList *, QString *error) {
         while (!release && !stop)
             QThread::msleep(5);
         *error = QStringLiteral("held");
@@ -290,7 +290,7 @@ TEST_F(WizardTest, TheProgressPageFollowsTheTimerAloneAndGivesWayToTheFinishPage
 // is not there, nor the start artwork.
 TEST_F(WizardTest, AFailedInstallStopsTheProgressAndOffersNoStart)
 {
-    h.extract = [](const QString &, const std::atomic<bool> &, QString *error) {
+    h.extract = [](const QString &, bool, const std::atomic<bool> &, QStringList *, QString *error) {
         *error = QStringLiteral("broken");
         return false;
     };
@@ -401,7 +401,7 @@ TEST_F(WizardTest, ClosingDuringTheInstallStopsTheJobAndWaitsForIt)
 {
     std::atomic<bool> unpacking{false};
     std::atomic<bool> sawStop{false};
-    h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+    h.extract = [&](const QString &, bool, const std::atomic<bool> &stop, QStringList *, QString *error) {
         unpacking = true;
         while (!stop)
             QThread::msleep(5);
