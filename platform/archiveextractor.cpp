@@ -49,14 +49,14 @@ bool ArchiveExtractor::run(ArchiveSource &source, const QString &destination)
                 current.entry = QString::fromUtf8(archiveEntryName(entry));
                 current.index = index;
                 if (!folder)
-                    folder.emplace(destination, m_options.sync, m_options.replaceOtherKinds);
+                    folder.emplace(destination, m_options.sync, m_options.replaceOtherKinds, m_options.landed);
                 extractEntry(a.get(), entry, source, stop, *folder, m_options);
                 current.entry.clear();
             }
             if (!source.finishGzip(a.get()))
                 failRead(a.get(), source, Error::Damaged);
             if (!folder)
-                folder.emplace(destination, m_options.sync, m_options.replaceOtherKinds);
+                folder.emplace(destination, m_options.sync, m_options.replaceOtherKinds, m_options.landed);
             folder->syncFolders();
         });
     }

@@ -108,6 +108,15 @@ public:
         // without a mode; tar entries always carry one. May be called from
         // several threads at once. Null: libarchive's bits stand.
         std::function<mode_t(const QString &path)> permissionsWithoutUnixMode;
+        // Told of each name the extraction puts in place, as it lands: every
+        // file and link (once it stands under its name, with its data) and
+        // every folder it makes, entry or parent of one; not a folder that
+        // stood there already, nor the destination itself. The path is
+        // relative to the destination, "/"-separated, as it landed (".CUBE"
+        // as above); `folder` tells a folder. What lands before a failure is
+        // told too. May be called from several threads at once. Null: nobody
+        // is told.
+        std::function<void(const QString &path, bool folder)> landed;
     };
 
     enum class Error {

@@ -119,11 +119,12 @@ void DestinationFolder::PendingFile::commit(qint64 size, mode_t mode, const time
         m_folder->fail(errno, QStringLiteral("put into place"), relative);
     m_committed = true;
     m_folder->m_changedFolders.insert(m_relativeParent);
+    m_folder->tell(relative, false);
 }
 
-DestinationFolder::DestinationFolder(const QString &path, bool sync, bool replaceOtherKinds)
+DestinationFolder::DestinationFolder(const QString &path, bool sync, bool replaceOtherKinds, Landed landed)
     : m_path(QDir::cleanPath(QDir::current().absoluteFilePath(path))), m_sync(sync),
-      m_replaceOtherKinds(replaceOtherKinds)
+      m_replaceOtherKinds(replaceOtherKinds), m_landed(std::move(landed))
 {
     // Made part by part for the system's reason when a part cannot be made
     // (a regular file where a folder should be, a read-only file system).
@@ -253,7 +254,11 @@ UniqueFd DestinationFolder::walk(const QList<QByteArray> &parts, int count, bool
         }
         if (error == ENOENT && create) {
             const mode_t mode = i == count - 1 ? lastMode : 0755;
-            if (::mkdirat(current.get(), part.constData(), (mode & 0777) | 0700) != 0 && errno != EEXIST)
+            // Another thread of the same extraction may have made it
+            // (EEXIST); that one tells of it.
+            if (::mkdirat(current.get(), part.constData(), (mode & 0777) | 0700) == 0)
+                tell(relative, true);
+            else if (errno != EEXIST)
                 fail(errno, QStringLiteral("make the folder"), relative);
             m_changedFolders.insert(parentRelative);
             fd = ::openat(current.get(), part.constData(), kDirectoryFlags);
@@ -299,6 +304,13 @@ void DestinationFolder::placeLink(const UniqueFd &parent, const QByteArray &rela
         fail(error, QStringLiteral("put into place"), joined(relative, name));
     }
     m_changedFolders.insert(relative);
+    tell(joined(relative, name), false);
+}
+
+void DestinationFolder::tell(const QByteArray &relative, bool folder) const
+{
+    if (m_landed)
+        m_landed(QFile::decodeName(relative), folder);
 }
 
 void DestinationFolder::fail(int error, const QString &what, const QByteArray &relative) const

@@ -61,12 +61,19 @@ public:
         bool m_committed = false;
     };
 
+    // Told of each name put into place inside: every file and link, and
+    // every folder made (not one that stood there already); its path
+    // relative to the destination, "/"-separated, and whether it is a
+    // folder.
+    using Landed = std::function<void(const QString &path, bool folder)>;
+
     // Opens `path`, making it and its parents when missing (the path itself
     // may pass through links: the caller chose it). `sync`: files and
     // folders are synced before they count as written. `replaceOtherKinds`:
     // what stands inside where a file, link or folder goes and is of another
     // kind is removed first (see the methods below); otherwise it fails.
-    DestinationFolder(const QString &path, bool sync, bool replaceOtherKinds = false);
+    // `landed` (may be null) is called on the writing thread.
+    DestinationFolder(const QString &path, bool sync, bool replaceOtherKinds = false, Landed landed = {});
 
     QString path() const { return m_path; }
 
@@ -113,12 +120,14 @@ private:
     // Renames `temporaryName` over `name` in `parent`; when replacing, a
     // folder standing at `name` is removed first. False with errno set.
     bool putIntoPlace(const UniqueFd &parent, const QByteArray &temporaryName, const QByteArray &name);
+    void tell(const QByteArray &relative, bool folder) const;
     [[noreturn]] void fail(int error, const QString &what, const QByteArray &relative) const;
     [[noreturn]] static void failWith(int error, const QString &message);
 
     QString m_path;
     bool m_sync;
     bool m_replaceOtherKinds;
+    Landed m_landed;
     UniqueFd m_root;
     QSet<QByteArray> m_changedFolders;
 };

@@ -97,7 +97,7 @@ ExtractionOutcome extractShare(const ArchiveSource &source, const ArchiveExtract
     const std::unique_ptr<ArchiveSource> own = source.twin();
     return runCaught({}, [&](ExtractionOutcome &current) {
         const ArchiveReader a = openArchive(*own, stop, options.password);
-        DestinationFolder folder(destination, options.sync, options.replaceOtherKinds);
+        DestinationFolder folder(destination, options.sync, options.replaceOtherKinds, options.landed);
         int file = 0;
         for (int index = 0; index < entries.size(); ++index) {
             stop.setEntry(index);
@@ -129,7 +129,7 @@ std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &sourc
 
     // The folders first, in the archive's order; the threads add files only.
     const ExtractionOutcome folders = runCaught({}, [&](ExtractionOutcome &current) {
-        DestinationFolder folder(destination, options.sync, options.replaceOtherKinds);
+        DestinationFolder folder(destination, options.sync, options.replaceOtherKinds, options.landed);
         for (int index = 0; index < entries->size(); ++index) {
             const PlannedEntry &e = entries->at(index);
             if (!e.folder)

@@ -6,6 +6,7 @@
 
 #include "setup/common/clientinitreport.h"
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/installlist.h"
 #include "setup/common/setupconstants.h"
 
 #include "setup/kit/cbuttonui.h"
@@ -16,8 +17,11 @@
 #include "setup/kit/ctablayoutui.h"
 #include "setup/kit/ctextui.h"
 
+#include "platform/folderrelation.h"
 #include "platform/messagebox.h"
+#include "platform/paths.h"
 #include "platform/registrystore.h"
+#include "platform/settings.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,6 +29,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -49,6 +54,7 @@ constexpr int kMaxFolderChars = 150;
 constexpr int kVersionBufferChars = 130;
 
 const char *const kExitQuestion = "确定要退出Morvik安装程序？";
+const char *const kOverwriteQuestion = "所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？";
 // The finish page's ground after a failed install: no start artwork.
 const char *const kFailedPageImage = "file='background_failed.png' source='0,0,680,500' dest='0,0,680,500'";
 
@@ -63,6 +69,38 @@ struct BoxCall
 // Set while a message box (or its answerer) runs: the process-wide marker
 // that keeps a second box from opening. GUI thread only.
 bool g_boxOpen = false;
+
+// The tip refusing `folder` as the install folder, or nothing when it may be
+// one. It must neither be, hold nor lie inside a folder the product keeps
+// for itself (the main program clears its application-data folder at every
+// start, and fills the others), nor be or hold the home folder.
+std::optional<QString> refusedFolderTip(const QString &folder)
+{
+    const struct
+    {
+        QString place;
+        const char *tip;
+    } productFolders[] = {
+        {platform::appDataDir(), "不能安装到Morvik的用户数据文件夹中，请重新选择安装目录！"},
+        {platform::cacheDir(), "不能安装到Morvik的缓存文件夹中，请重新选择安装目录！"},
+        {platform::looksDir(), "不能安装到Morvik的外观文件夹中，请重新选择安装目录！"},
+        {platform::registryRoot(), "不能安装到Morvik的设置存储文件夹中，请重新选择安装目录！"},
+    };
+    for (const auto &product : productFolders) {
+        if (platform::foldersOverlap(folder, product.place))
+            return QString::fromUtf8(product.tip);
+    }
+    if (platform::isInsideFolder(QDir::homePath(), folder))
+        return QStringLiteral("不能安装到用户主文件夹或其上级文件夹，请重新选择安装目录！");
+    return std::nullopt;
+}
+
+// Whether `folder` is a folder holding anything at all.
+bool holdsAnything(const QString &folder)
+{
+    const QDir dir(folder);
+    return dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
 template <typename T> T *find(const WindowImplBase &window, const char *name)
 {
@@ -187,7 +225,10 @@ void CInstallationFrameWnd::CheckRunningPrograms()
         }
         processes->KillProcessByName(kUpdaterProgramFile);
     }
-    m_setupPath->SetText(location);
+    // Only a folder that holds an earlier installation is offered: a
+    // recorded value may have been edited or written by a damaged install.
+    if (isProductInstallation(location))
+        m_setupPath->SetText(location);
 }
 
 void CInstallationFrameWnd::Notify(TNotifyUI &msg)
@@ -241,6 +282,10 @@ void CInstallationFrameWnd::chooseFolder()
         ShowTip(QStringLiteral("安装目录过长，请重新选择后再试！"));
         return;
     }
+    if (const std::optional<QString> tip = refusedFolderTip(folder)) {
+        ShowTip(*tip);
+        return;
+    }
     m_setupPath->SetText(folder);
 }
 
@@ -278,6 +323,10 @@ bool CInstallationFrameWnd::StartInstall()
         ShowMessageBox(QStringLiteral("安装路径不能为空！"), kFontTip, false);
         return false;
     }
+    if (const std::optional<QString> tip = refusedFolderTip(path)) {
+        ShowMessageBox(*tip, kFontTip, false);
+        return false;
+    }
     const std::optional<quint64> freeBytes = m_environment.freeSpace(path);
     if (!freeBytes) {
         ShowMessageBox(QStringLiteral("安装路径的磁盘空间检查出错！"), kFontTip, false);
@@ -285,6 +334,14 @@ bool CInstallationFrameWnd::StartInstall()
     }
     if (*freeBytes / (quint64(1) << 20) < kRequiredMiB) {
         ShowMessageBox(QStringLiteral("安装路径的磁盘空间不足！"), kFontTip, false);
+        return false;
+    }
+    // The payload may replace what a folder of the user's holds. Installing
+    // over an earlier installation of the product was announced by the
+    // questions at start.
+    if (!isProductInstallation(path) && holdsAnything(path)
+        && ShowMessageBox(QString::fromUtf8(kOverwriteQuestion), kFontQuestion, true) != 1) {
+        m_tabPage->SelectItem(1);
         return false;
     }
     m_tabPage->SelectItem(2);

@@ -5,12 +5,16 @@
 //
 // While it is being created it looks for an existing installation (the
 // product's Uninstall key): when there is one it offers to end a running
-// main program or updater, presets the folder and compares the installed
-// version with its own ("2.3.2"), asking before it installs over the same or
-// a newer version. A question answered with anything but confirm closes it.
+// main program or updater, presets the folder (only when the recorded one
+// holds an earlier installation of the product; else ~/.local/opt/ZEFA stays)
+// and compares the installed version with its own ("2.3.2"), asking before
+// it installs over the same or a newer version. A question answered with
+// anything but confirm closes it.
 //
-// "立即安装" checks the folder (not empty, at least 18 MiB free), shows the
-// progress page and starts the install job on a thread of its own; the
+// "立即安装" checks the folder (not empty; not in, around or at a folder
+// the product keeps for itself, nor the home folder or one above it; at
+// least 18 MiB free), asks before it installs into a folder of the user's
+// that holds anything (not an earlier installation), shows the progress page and starts the install job on a thread of its own; the
 // progress page follows a 1 s timer alone (10 % a tick) and gives way to the
 // finish page on the 11th tick. A failed install stops the progress where it
 // was, shows its tip, then the finish page without the start option or the

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <mutex>
+
 InstallerEnvironment InstallerEnvironment::system()
 {
     InstallerEnvironment environment;
@@ -27,10 +29,10 @@ InstallerEnvironment InstallerEnvironment::system()
     return environment;
 }
 
-std::function<bool(const QString &, const std::atomic<bool> &, QString *)>
-InstallerEnvironment::payloadExtractor(const char *data, qint64 size)
+decltype(InstallJobEnvironment::extractPayload) InstallerEnvironment::payloadExtractor(const char *data, qint64 size)
 {
-    return [data, size](const QString &folder, const std::atomic<bool> &stop, QString *error) {
+    return [data, size](const QString &folder, bool repair, const std::atomic<bool> &stop, QStringList *made,
+                        QString *error) {
         if (!data || size <= 0) {
             *error = QStringLiteral("the program carries no payload");
             return false;
@@ -38,14 +40,22 @@ InstallerEnvironment::payloadExtractor(const char *data, qint64 size)
         platform::ArchiveExtractor::Options options;
         options.cancel = &stop;
         options.sync = true;
-        // The payload's names are the installation's own: whatever stands
-        // at one of them goes, so installing again repairs a broken
-        // installation (a folder where the main program goes, say).
-        options.replaceOtherKinds = true;
+        // Only an earlier installation of the product is the payload's to
+        // repair (a folder where the main program goes, say); in any other
+        // folder what stands in the way stays, and the unpacking fails.
+        options.replaceOtherKinds = repair;
+        // Told from the extraction's threads.
+        std::mutex mutex;
+        QStringList entries;
+        options.landed = [&](const QString &path, bool isFolder) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            entries << (isFolder ? path + QLatin1Char('/') : path);
+        };
         platform::ArchiveExtractor extractor(options);
-        if (extractor.extractData(data, size, folder))
-            return true;
-        *error = extractor.errorString();
-        return false;
+        const bool extracted = extractor.extractData(data, size, folder);
+        *made += entries;
+        if (!extracted)
+            *error = extractor.errorString();
+        return extracted;
     };
 }

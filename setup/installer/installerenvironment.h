@@ -32,10 +32,9 @@ struct InstallerEnvironment
     // Unpacks a payload held in memory (`data` must outlive every call; null
     // or empty: there is none, which fails) with the archive layer's secure
     // extraction, every file synced before it reports success, stopping when
-    // the job's stop flag is set. What stands in the folder at one of the
-    // payload's names and is of another kind (a folder where a file goes, a
-    // file or link where a folder goes) is replaced; links are removed as
-    // links, never followed.
-    static std::function<bool(const QString &, const std::atomic<bool> &, QString *)>
-    payloadExtractor(const char *data, qint64 size);
+    // the job's stop flag is set, and telling what it puts there. When
+    // repairing, what stands in the folder at one of the payload's names and
+    // is of another kind (a folder where a file goes, a file or link where a
+    // folder goes) is replaced; links are removed as links, never followed.
+    static decltype(InstallJobEnvironment::extractPayload) payloadExtractor(const char *data, qint64 size);
 };

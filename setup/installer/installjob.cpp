@@ -7,6 +7,8 @@
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 
+#include "common/constants.h"
+
 #include "platform/desktopentry.h"
 #include "platform/removetree.h"
 #include "platform/settings.h"
@@ -15,7 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -101,14 +107,26 @@ bool InstallJob::run()
 
 bool InstallJob::unpack(const QString &dir)
 {
-    // A folder the job makes is the job's to take away again when the
-    // unpacking fails; an existing one (an earlier installation) stays.
+    // Only an earlier installation of the product has the payload's names as
+    // its own: there what stands in their way is replaced, and its list goes
+    // on. In any other folder nothing of what was there is taken away.
+    const bool earlier = isProductInstallation(dir);
+    const std::optional<InstallList> earlierList = earlier ? InstallList::read(dir) : std::nullopt;
     const bool existed = QFileInfo::exists(dir) || QFileInfo(dir).isSymLink();
+    QStringList made;
     QString error;
-    if (!dir.isEmpty() && m_environment.extractPayload(dir, m_stop, &error))
+    if (!dir.isEmpty() && m_environment.extractPayload(dir, earlier, m_stop, &made, &error)
+        && writeInstallList(dir, &made, earlierList, &error))
         return true;
-    if (!existed && !dir.isEmpty())
+    // A folder the job made is the job's to take away again; in another
+    // folder so is what the job put there, so that it does not pass for an
+    // installation afterwards. An earlier installation stays as the
+    // unpacking left it.
+    if (!existed && !dir.isEmpty()) {
         platform::removeTree(dir);
+    } else if (!earlier) {
+        removeMade(dir, made);
+    }
     if (stopped())
         return false;
     diagnostic(QStringLiteral("cannot unpack into \"%1\": %2").arg(dir, error));
@@ -118,6 +136,43 @@ bool InstallJob::unpack(const QString &dir)
     m_host.markFinished(false);
     m_host.showTip(QString::fromUtf8(kUnpackFailedTip));
     return false;
+}
+
+bool InstallJob::writeInstallList(const QString &dir, QStringList *made,
+                                  const std::optional<InstallList> &earlierList, QString *error)
+{
+    // The main program's working folder is the product's, made empty.
+    const QString cache = dir + QLatin1Char('/') + cacheDirName;
+    const QByteArray cachePath = QFile::encodeName(cache);
+    if (::mkdir(cachePath.constData(), 0755) == 0) {
+        *made << cacheDirName + QLatin1Char('/');
+    } else if (errno != EEXIST) {
+        *error = QStringLiteral("cannot make the folder \"%1\": %2")
+                     .arg(cache, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(cachePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = QStringLiteral("\"%1\" is no folder").arg(cache);
+        return false;
+    }
+    InstallList list(*made + QStringList{cacheDirName + QLatin1Char('/')});
+    if (earlierList)
+        list.add(earlierList->existingIn(dir));
+    return list.write(dir, error);
+}
+
+void InstallJob::removeMade(const QString &dir, const QStringList &made)
+{
+    // What lies in a folder before the folder: folders only once empty.
+    QStringList entries = InstallList(made).entries();
+    std::reverse(entries.begin(), entries.end());
+    for (const QString &entry : qAsConst(entries)) {
+        const QString path = dir + QLatin1Char('/') + entry;
+        const bool removed = isFolderEntry(entry) ? QDir().rmdir(path) : platform::removeTree(path);
+        if (!removed)
+            diagnostic(QStringLiteral("cannot remove \"%1\"").arg(path));
+    }
 }
 
 void InstallJob::recordChannel()

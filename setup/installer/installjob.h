@@ -1,9 +1,15 @@
 #pragma once
 // The install job: what the installer does once the user has confirmed the
 // folder. In order:
-//  1. unpack the payload into the install folder (on failure: the finish
-//     button reads "安装失败" and closes the wizard, then a tip; nothing
-//     else happens, and a folder the job made is removed again);
+//  1. unpack the payload into the install folder, make the main program's
+//     working folder "Cache" there and write the installation's list
+//     (InstallList): what the payload put there, "Cache/" and, in an
+//     earlier installation of the product, what its old list names that
+//     still stands. Only in an earlier installation does the payload replace
+//     what stands in its way. On failure the finish button reads "安装失败"
+//     and closes the wizard, then a tip; nothing else happens, and what the
+//     job put into the folder (the folder too, when the job made it) goes
+//     again, but for an earlier installation, which stays as it is;
 //  2. record the distribution channel (only when none is recorded yet) and
 //     the Uninstall entry: DisplayIcon, InstallLocation, UninstallString,
 //     Publisher, DisplayVersion, DisplayName, URLInfoAbout;
@@ -20,10 +26,14 @@
 // when it reaches each step, on its own thread. requestStop (any thread)
 // makes it stop before its next step; it then reports nothing more.
 
+#include "setup/common/installlist.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 enum class InstallOption { DesktopShortcut, StartProgram };
 
@@ -54,10 +64,17 @@ public:
 struct InstallJobEnvironment
 {
     // Unpacks the payload into `folder`, creating it when missing, checking
-    // `stop` as it goes, and replacing whatever stands at the payload's own
-    // names, so that installing again repairs a broken installation. False,
-    // with the reason in `error`, when it could not.
-    std::function<bool(const QString &folder, const std::atomic<bool> &stop, QString *error)> extractPayload;
+    // `stop` as it goes and adding to `made` each name it puts there, once
+    // it stands (every file and link, and every folder it makes; its path
+    // relative to the folder, a folder's ending in "/"), also when a later
+    // one fails. `repair` (an earlier installation of the product): whatever
+    // stands at one of the payload's names and is of another kind is
+    // replaced, so that installing again repairs a broken installation;
+    // otherwise such an entry fails the unpacking. False, with the reason in
+    // `error`, when it could not.
+    std::function<bool(const QString &folder, bool repair, const std::atomic<bool> &stop, QStringList *made,
+                       QString *error)>
+        extractPayload;
     // The name the installer was started by (a path or a file name); its
     // last part may carry the channel.
     QString installerFile;
@@ -80,6 +97,12 @@ public:
 private:
     bool stopped() const { return m_stop; }
     bool unpack(const QString &dir);
+    // After the unpacking: makes the working folder (adding it to `made`
+    // when it was missing) and writes the list.
+    static bool writeInstallList(const QString &dir, QStringList *made,
+                                 const std::optional<InstallList> &earlierList, QString *error);
+    // Removes what the job put into `dir` (`made`: as extractPayload gives it).
+    static void removeMade(const QString &dir, const QStringList &made);
     void recordChannel();
     void WriteUninstallValue(const QString &name, const QString &text);
     void createMenuShortcuts(const QString &exe, const QString &uninstaller, const QString &icon);

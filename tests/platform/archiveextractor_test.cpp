@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -497,6 +498,71 @@ TEST_F(ArchiveExtractorTest, CubeFilesLandUnderTheUpperCaseNameWhenAsked)
     ASSERT_TRUE(extract(archiveBytes(Format::Tar, pack))) << m_extractor.errorString().toStdString();
     EXPECT_EQ(QDir(destFile("ZEFA/0")).entryList(QDir::Files, QDir::Name),
               QStringList({"0.cube", "1.CUBE", "2.Cube", "3.cubes", "4.cube", "notes.txt"}));
+}
+
+// Each name the extraction puts in place is told once, when it stands there,
+// as it landed: files and links, and the folders it makes (entries or their
+// parents), on one thread and on several; a folder that stood there already
+// is not, and nothing after a failure is.
+TEST_F(ArchiveExtractorTest, EveryNamePutInPlaceIsToldAsItLands)
+{
+    QList<Entry> manyFiles = {folder("part0"), folder("part1", 0700)};
+    QMap<QString, bool> manyTold{{"part0", true}, {"part1", true}, {"part2", true}};
+    for (int i = 0; i < 12; ++i) {
+        manyFiles << file(QString("part%1/file%2.bin").arg(i % 3).arg(i), noise(5000, 40 + i));
+        manyTold.insert(QString("part%1/file%2.bin").arg(i % 3).arg(i), false);
+    }
+    const struct
+    {
+        const char *name;
+        Format format;
+        QList<Entry> entries;
+        QStringList standing; // before the extraction; a name ending in "/" is a folder
+        bool extracted;
+        QMap<QString, bool> told; // path -> folder
+    } rows[] = {
+        {"7z with a link", Format::SevenZip,
+         {folder("lib"), file("lib/a.cube", "table"), file("bin/run", "x", 0755), softLink("lib/current", "a.CUBE")},
+         {}, true,
+         {{"lib", true}, {"lib/a.CUBE", false}, {"bin", true}, {"bin/run", false}, {"lib/current", false}}},
+        {"tar with a hard link", Format::Tar,
+         {file("bin/run", "x", 0755), hardLink("bin/again", "bin/run"), folder("empty")}, {}, true,
+         {{"bin", true}, {"bin/run", false}, {"bin/again", false}, {"empty", true}}},
+        {"zip on several threads", Format::Zip, manyFiles, {}, true, manyTold},
+        {"over what stands there", Format::Tar, {folder("lib"), file("lib/new", "n"), file("readme", "new")},
+         {"lib/", "lib/old", "readme"}, true, {{"lib/new", false}, {"readme", false}}},
+        {"a refused entry", Format::Tar, {file("a", "x"), folder("d"), file("../out", "y"), file("b", "z")}, {}, false,
+         {{"a", false}, {"d", true}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_dest).removeRecursively();
+        for (const QString &name : row.standing) {
+            if (name.endsWith('/')) {
+                ASSERT_TRUE(QDir().mkpath(destFile(name)));
+            } else {
+                writeAll(destFile(name), "old");
+            }
+        }
+        std::mutex mutex;
+        QMap<QString, bool> told;
+        QStringList twice;
+        ArchiveExtractor::Options options;
+        options.upperCaseCube = true;
+        options.landed = [&](const QString &landed, bool isFolder) {
+            const mode_t mode = modeOf(destFile(landed));
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_TRUE(isFolder ? S_ISDIR(mode) : mode != 0 && !S_ISDIR(mode))
+                << landed.toStdString() << " is told before it stands";
+            if (told.contains(landed))
+                twice << landed;
+            told.insert(landed, isFolder);
+        };
+        EXPECT_EQ(extract(archiveBytes(row.format, row.entries), options), row.extracted)
+            << m_extractor.errorString().toStdString();
+        EXPECT_EQ(told, row.told);
+        EXPECT_EQ(twice, QStringList());
+    }
 }
 
 // A zip of plain files only is unpacked on several threads; the rules and the

@@ -2,6 +2,9 @@
 // does.
 #include "setup/installer/installerchannel.h"
 #include "setup/installer/installerenvironment.h"
+#include "setup/installer/installjob.h"
+
+#include "setup/common/installlist.h"
 
 #include "platform/singleinstance.h"
 
@@ -66,9 +69,10 @@ TEST(InstallationProgram, ThePayloadCarriesTheProductsOwnFilesReadyToRun)
     ASSERT_EQ(payload.compressionAlgorithm(), QResource::NoCompression) << "unpacked straight from memory";
     const QString folder = QDir::homePath() + QStringLiteral("/.local/opt/ZEFA");
     std::atomic<bool> stop{false};
+    QStringList made;
     QString error;
     ASSERT_TRUE(InstallerEnvironment::payloadExtractor(reinterpret_cast<const char *>(payload.data()),
-                                                       payload.size())(folder, stop, &error))
+                                                       payload.size())(folder, false, stop, &made, &error))
         << error.toStdString();
 
     QStringList files;
@@ -114,6 +118,36 @@ TEST(InstallationProgram, ThePayloadCarriesTheProductsOwnFilesReadyToRun)
                 debugging << name;
         EXPECT_TRUE(debugging.isEmpty()) << debugging.join(' ').toStdString();
     }
+}
+
+// Asks nothing and ticks nothing: the job alone.
+class QuietHost : public InstallJobHost
+{
+public:
+    QString folder;
+    QString installFolder() override { return folder; }
+    bool isOptionSelected(InstallOption) override { return false; }
+    void showTip(const QString &) override {}
+    void setFinishText(const QString &) override {}
+    void markFinished(bool) override {}
+};
+
+// The list of the installation the installer makes names exactly what its
+// payload carries and the main program's working folder.
+TEST(InstallationProgram, TheInstallationsListNamesThePayloadAndTheWorkingFolder)
+{
+    const QResource payload(QStringLiteral(":/payload/payload.7z"));
+    ASSERT_TRUE(payload.isValid());
+    QuietHost host;
+    host.folder = QDir::homePath() + QStringLiteral("/.local/opt/ZEFA");
+    InstallJobEnvironment environment;
+    environment.extractPayload =
+        InstallerEnvironment::payloadExtractor(reinterpret_cast<const char *>(payload.data()), payload.size());
+    environment.startProgram = [](const QString &) { return true; };
+    ASSERT_TRUE(InstallJob(host, environment).run());
+    const std::optional<InstallList> list = InstallList::read(host.folder);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->entries(), InstallList(payloadNames() + QStringList{QStringLiteral("Cache/")}).entries());
 }
 
 // The channel comes from the name the installer was started by, so a link

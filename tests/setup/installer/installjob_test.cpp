@@ -11,6 +11,7 @@
 
 #include "setup/kit/cbuttonui.h"
 
+#include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 
@@ -29,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -333,10 +335,11 @@ TEST_F(InstallJobTest, AFolderThatExistedStaysWhenTheUnpackingFails)
     EXPECT_EQ(readFile(host.folder + QStringLiteral("/Cache/picture.jpg")), QByteArray("jpg"));
 }
 
-// Installing again repairs an installation whose names no longer hold what
-// the payload puts there; links there are replaced, never followed, and the
-// user's things (in the folder or reached through a link) stay.
-TEST_F(InstallJobTest, InstallingAgainRepairsABrokenInstallation)
+// Installing again repairs an installation of the product whose names no
+// longer hold what the payload puts there; links there are replaced, never
+// followed, and the user's things (in the folder or reached through a link)
+// stay.
+TEST_F(InstallJobTest, InstallingAgainRepairsABrokenInstallationOfTheProduct)
 {
     const QString home = QDir::homePath();
     const QString dir = host.folder;
@@ -364,6 +367,8 @@ TEST_F(InstallJobTest, InstallingAgainRepairsABrokenInstallation)
         for (const QString &file : outsideFiles)
             writeFile(home + file, "the user's");
         writeFile(dir + QStringLiteral("/Cache/picture.jpg"), "jpg");
+        const QStringList listed = payloadNames() + QStringList{QStringLiteral("docs/"), QStringLiteral("Cache/")};
+        ASSERT_TRUE(InstallList(listed).write(dir));
         row.breakIt();
         RecordingHost again;
         again.folder = dir;
@@ -387,6 +392,163 @@ TEST_F(InstallJobTest, InstallingAgainRepairsABrokenInstallation)
             EXPECT_EQ(readFile(home + file), QByteArray("the user's")) << file.toStdString();
         EXPECT_EQ(QDir(home + QStringLiteral("/Pictures")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("a.jpg")});
+    }
+}
+
+// Every path under `root` with what stands there: the file's content, the
+// link's target or "folder"; links are not followed.
+QMap<QString, QString> treeOf(const QString &root)
+{
+    QMap<QString, QString> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        tree.insert(QDir(root).relativeFilePath(info.filePath()),
+                    info.isSymLink() ? QStringLiteral("-> ") + info.symLinkTarget()
+                    : info.isDir()   ? QStringLiteral("folder")
+                                     : QString::fromUtf8(readFile(info.filePath())));
+    }
+    return tree;
+}
+
+// In a folder that is no installation of the product, what stands where the
+// payload puts something of another kind fails the install: nothing of the
+// user's is replaced, and what the payload put there before the failure goes
+// again, so the folder does not pass for an installation afterwards.
+TEST_F(InstallJobTest, InAnotherFolderWhatStandsInTheWayFailsTheInstallAndStays)
+{
+    const QString home = QDir::homePath();
+    const struct
+    {
+        const char *name;
+        QString folder;
+        QList<ArchiveWriter::Entry> payload;
+        QStringList files; // the user's; a name ending in "/" is an empty folder
+    } rows[] = {
+        // The payload's programs first, as the build packs them.
+        {"the user's ZEFA folder", home + QStringLiteral("/ZEFA"),
+         {entry(QStringLiteral("Uninstall"), "u", S_IFREG | 0755), entry(QStringLiteral("ZEFA"), "z", S_IFREG | 0755),
+          entry(QStringLiteral("update"), "p", S_IFREG | 0755), entry(QStringLiteral("zat.dll"), "l")},
+         {QStringLiteral("update/diary.txt"), QStringLiteral("photos/a.jpg")}},
+        {"a file where a folder goes", home + QStringLiteral("/Apps/ZEFA"), productTree(),
+         {QStringLiteral("docs"), QStringLiteral("notes.txt")}},
+        {"a link where a folder goes", home + QStringLiteral("/Links/ZEFA"), productTree(),
+         {QStringLiteral("Documents/")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString &file : row.files) {
+            if (isFolderEntry(file)) {
+                ASSERT_TRUE(QDir().mkpath(row.folder + QLatin1Char('/') + file));
+            } else {
+                writeFile(row.folder + QLatin1Char('/') + file, file.toUtf8());
+            }
+        }
+        if (row.files.contains(QStringLiteral("Documents/"))) {
+            ASSERT_TRUE(QFile::link(row.folder + QStringLiteral("/Documents"), row.folder + QStringLiteral("/docs")));
+        }
+        const QMap<QString, QString> before = treeOf(row.folder);
+        RecordingHost failing;
+        failing.folder = row.folder;
+        setPayload(payload(row.payload));
+        InstallJob job(failing, environment);
+        EXPECT_FALSE(job.run());
+        EXPECT_EQ(failing.tips, QStringList{kUnpackTip});
+        EXPECT_EQ(treeOf(row.folder), before);
+        EXPECT_FALSE(isProductInstallation(row.folder));
+        EXPECT_FALSE(platform::RegistryStore().keyExists(kUninstallKey));
+    }
+}
+
+// The installation's list names every entry the payload put there and the
+// working folder; over an earlier installation of the product, also what its
+// old list names that still stands as listed.
+TEST_F(InstallJobTest, TheListNamesWhatThePayloadPutThere)
+{
+    const QStringList payloadEntries{"ZEFA",     "update", "Uninstall", "zat.dll", "ZEFA.png", "docs/",
+                                     "docs/readme.txt", "Cache/"};
+    const QString home = QDir::homePath();
+    const struct
+    {
+        const char *name;
+        QString folder;
+        QStringList oldList; // written as the folder's list when not empty
+        QStringList files;   // standing before the install; a name ending in "/" is a folder
+        QStringList kept;    // what the new list names besides the payload's
+    } rows[] = {
+        {"a new folder", home + QStringLiteral("/New/ZEFA"), {}, {}, {}},
+        {"an earlier installation", home + QStringLiteral("/Old/ZEFA"),
+         {"ZEFA", "old.so", "gone.txt", "plugins/", "plugins/p.so", "kind/", "Cache/"},
+         {"ZEFA", "old.so", "plugins/p.so", "kind", "Cache/picture.jpg", "mine.txt"},
+         {"old.so", "plugins/", "plugins/p.so"}},
+        {"an installation from before lists", home + QStringLiteral("/Older/ZEFA"), {},
+         {"Uninstall", "Cache/picture.jpg", "mine.txt"}, {}},
+        {"a list in a folder that is no installation", home + QStringLiteral("/Other/Cellar"), {"mine.txt"},
+         {"mine.txt"}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString &file : row.files) {
+            if (isFolderEntry(file)) {
+                ASSERT_TRUE(QDir().mkpath(row.folder + QLatin1Char('/') + file));
+            } else {
+                writeFile(row.folder + QLatin1Char('/') + file, "old");
+            }
+        }
+        if (!row.oldList.isEmpty()) {
+            ASSERT_TRUE(InstallList(row.oldList).write(row.folder));
+        }
+        RecordingHost again;
+        again.folder = row.folder;
+        InstallJob job(again, environment);
+        ASSERT_TRUE(job.run());
+        const std::optional<InstallList> list = InstallList::read(row.folder);
+        ASSERT_TRUE(list.has_value());
+        EXPECT_EQ(list->entries(), InstallList(payloadEntries + row.kept).entries());
+        EXPECT_TRUE(QFileInfo(row.folder + QStringLiteral("/Cache")).isDir());
+        if (row.files.contains(QStringLiteral("Cache/picture.jpg"))) {
+            EXPECT_EQ(readFile(row.folder + QStringLiteral("/Cache/picture.jpg")), QByteArray("old"));
+        } else {
+            EXPECT_TRUE(QDir(row.folder + QStringLiteral("/Cache")).isEmpty(QDir::AllEntries | QDir::Hidden
+                                                                          | QDir::NoDotAndDotDot));
+        }
+        for (const QString &file : row.files) {
+            if (!payloadEntries.contains(file)) {
+                EXPECT_TRUE(QFileInfo::exists(row.folder + QLatin1Char('/') + file)) << file.toStdString();
+            }
+        }
+    }
+}
+
+// The list and the working folder are part of the install: when either
+// cannot be made, the install fails as a failed unpacking does, and what the
+// payload put into the folder goes again.
+TEST_F(InstallJobTest, AListThatCannotBeWrittenFailsTheInstall)
+{
+    const struct
+    {
+        const char *name;
+        QString blocker; // a file under it makes it stand as a folder
+        bool asFolder;
+    } rows[] = {
+        {"a folder where the list goes", InstallList::kFileName, true},
+        {"a file where the working folder goes", QStringLiteral("Cache"), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QDir(host.folder).removeRecursively());
+        const QString blocker = host.folder + QLatin1Char('/') + row.blocker;
+        writeFile(row.asFolder ? blocker + QStringLiteral("/inside") : blocker, "the user's");
+        const QMap<QString, QString> before = treeOf(host.folder);
+        RecordingHost failing;
+        failing.folder = host.folder;
+        InstallJob job(failing, environment);
+        EXPECT_FALSE(job.run());
+        const QStringList expected{"folder", "text 安装失败", "finished, failed", "tip " + kUnpackTip};
+        EXPECT_EQ(failing.events, expected);
+        EXPECT_EQ(treeOf(host.folder), before);
+        EXPECT_FALSE(platform::RegistryStore().keyExists(kUninstallKey));
     }
 }
 
@@ -515,8 +677,9 @@ TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
         RecordingHost stopping;
         stopping.folder = host.folder;
         InstallJobEnvironment noting = environment;
-        noting.extractPayload = [&](const QString &folder, const std::atomic<bool> &stop, QString *error) {
-            const bool unpacked = environment.extractPayload(folder, stop, error);
+        noting.extractPayload = [&](const QString &folder, bool repair, const std::atomic<bool> &stop,
+                                    QStringList *made, QString *error) {
+            const bool unpacked = environment.extractPayload(folder, repair, stop, made, error);
             if (unpacked)
                 stopping.record(QStringLiteral("unpacked"));
             return unpacked;

@@ -8,15 +8,24 @@
 #include "setup/installer/cinstallationframewnd.h"
 #include "setup/installer/installerresources.h"
 
+#include "setup/common/installlist.h"
+
 #include "setup/kit/cbuttonui.h"
 #include "setup/kit/ceditui.h"
 #include "setup/kit/coptionui.h"
 #include "setup/kit/cprogressui.h"
 
+#include "platform/paths.h"
+#include "platform/settings.h"
+
 #include "support/chooserscript.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -32,6 +41,22 @@ const QString kUpdaterRunning = QStringLiteral("检测到Morvik正在升级，�
 const QString kExit = QStringLiteral("确定要退出Morvik安装程序？");
 const QString kTerms = QStringLiteral("请选中\"我同意《Morvik用户协议》\"选项后，再进行安装！");
 const QString kUnpackTip = QStringLiteral("安装文件解压失败，请检查安装目录和磁盘空间后重试！");
+const QString kOverwrite = QStringLiteral("所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？");
+
+void writeFile(const QString &path, const QByteArray &content = "x")
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+// An earlier installation of the product in `folder`, with its list.
+void makeInstallation(const QString &folder)
+{
+    writeFile(folder + QStringLiteral("/ZEFA"));
+    ASSERT_TRUE(InstallList({QStringLiteral("ZEFA")}).write(folder));
+}
 
 class WizardTest : public ::testing::Test
 {
@@ -60,7 +85,8 @@ TEST_F(WizardTest, AFreshMachineStartsPlainlyOnTheAgreement)
 // Every way an existing installation can meet the wizard at start.
 TEST_F(WizardTest, AnExistingInstallationIsComparedAndItsProgramsOffered)
 {
-    const QString installed = QStringLiteral("/home/u/Apps/ZEFA");
+    const QString installed = QDir::homePath() + QStringLiteral("/Apps/ZEFA");
+    makeInstallation(installed);
     struct Row
     {
         const char *name;
@@ -86,8 +112,8 @@ TEST_F(WizardTest, AnExistingInstallationIsComparedAndItsProgramsOffered)
          installed, {}},
         {"2.4 is newer, cancel", QStringLiteral("2.4"), installed, {}, {{kOlder, 4, true, 2}}, true, "覆盖安装",
          installed, {}},
-        {"no InstallLocation empties the folder", QStringLiteral("1.0.0"), std::nullopt, {}, {}, false, "一键升级",
-         QString(), {}},
+        {"no InstallLocation offers the default folder", QStringLiteral("1.0.0"), std::nullopt, {}, {}, false,
+         "一键升级", H::defaultFolder(), {}},
         {"main program running, end it", QStringLiteral("1.0.0"), installed, {QStringLiteral("ZEFA")},
          {{kMainRunning, 3, false, 1}}, false, "一键升级", installed, {QStringLiteral("ZEFA")}},
         {"main program running, closed box", QStringLiteral("1.0.0"), installed, {QStringLiteral("ZEFA")},
@@ -124,10 +150,49 @@ TEST_F(WizardTest, AnExistingInstallationIsComparedAndItsProgramsOffered)
     }
 }
 
+// A recorded folder may have been edited, or written by a damaged install:
+// only one that holds an earlier installation of the product is offered.
+TEST_F(WizardTest, TheRecordedFolderIsOfferedOnlyWhenItHoldsAnEarlierInstallation)
+{
+    const QString home = QDir::homePath();
+    writeFile(home + QStringLiteral("/ZEFA/photos/a.jpg"));
+    writeFile(home + QStringLiteral("/update/notes.txt"));
+    makeInstallation(home + QStringLiteral("/Apps/ZEFA"));
+    makeInstallation(home + QStringLiteral("/Apps/Other"));
+    writeFile(home + QStringLiteral("/Old/ZEFA/Uninstall"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Linked")));
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/Apps/ZEFA"), home + QStringLiteral("/Linked/ZEFA")));
+    const struct
+    {
+        const char *name;
+        QString recorded;
+        QString offered;
+    } rows[] = {
+        {"the home folder", home, H::defaultFolder()},
+        {"a ZEFA folder of the user's", home + QStringLiteral("/ZEFA"), H::defaultFolder()},
+        {"an installation not named ZEFA", home + QStringLiteral("/Apps/Other"), H::defaultFolder()},
+        {"a link to an installation", home + QStringLiteral("/Linked/ZEFA"), H::defaultFolder()},
+        {"a folder that is not there", home + QStringLiteral("/Gone/ZEFA"), H::defaultFolder()},
+        {"empty", QString(), H::defaultFolder()},
+        {"an installation with its list", home + QStringLiteral("/Apps/ZEFA"), home + QStringLiteral("/Apps/ZEFA")},
+        {"an installation from before lists", home + QStringLiteral("/Old/ZEFA"), home + QStringLiteral("/Old/ZEFA")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        H::forgetInstallation();
+        H::recordInstallation(QStringLiteral("1.0.0"), row.recorded);
+        WizardHarness harness;
+        CInstallationFrameWnd w(harness.environment());
+        H::create(w);
+        EXPECT_EQ(H::text(w, "setup_path"), row.offered);
+    }
+}
+
 TEST_F(WizardTest, TheRecordedFolderIsReadWhole)
 {
     // Longer than the 129 characters a fixed buffer would keep.
-    const QString deep = QStringLiteral("/home/u/") + QString(160, QLatin1Char('d')) + QStringLiteral("/ZEFA");
+    const QString deep = QDir::homePath() + QLatin1Char('/') + QString(160, QLatin1Char('d')) + QStringLiteral("/ZEFA");
+    makeInstallation(deep);
     H::recordInstallation(QStringLiteral("1.0.0"), deep);
     CInstallationFrameWnd w(h.environment());
     H::create(w);
@@ -210,9 +275,10 @@ TEST_F(WizardTest, TheFolderAndItsFreeSpaceAreCheckedBeforeTheInstall)
         H::forgetInstallation();
         WizardHarness harness;
         harness.freeBytes = row.freeBytes;
+        InstallerEnvironment environment = harness.environment();
         if (row.emptyFolder)
-            H::recordInstallation(QStringLiteral("1.0.0"), std::nullopt);
-        CInstallationFrameWnd w(harness.environment());
+            environment.defaultFolder.clear();
+        CInstallationFrameWnd w(environment);
         H::create(w);
         H::click(H::control(w, "quicksetupbtn"));
         {
@@ -232,11 +298,157 @@ TEST_F(WizardTest, TheFolderAndItsFreeSpaceAreCheckedBeforeTheInstall)
     }
 }
 
+// The main program clears its application-data folder at every start and
+// fills its other folders; the home folder holds the user's own things. The
+// install folder may neither be, hold nor lie inside one of the first, nor be
+// or hold the home folder: refused when it is chosen, and for a preset folder
+// when the install starts, before its free space is asked for.
+TEST_F(WizardTest, PlacesTheProductKeepsForItselfAreRefused)
+{
+    const QString root = qEnvironmentVariable("ZEFA_TEST_ROOT");
+    const QString home = QDir::homePath();
+    const QString dataTip = QStringLiteral("不能安装到Morvik的用户数据文件夹中，请重新选择安装目录！");
+    const QString cacheTip = QStringLiteral("不能安装到Morvik的缓存文件夹中，请重新选择安装目录！");
+    const QString looksTip = QStringLiteral("不能安装到Morvik的外观文件夹中，请重新选择安装目录！");
+    const QString storeTip = QStringLiteral("不能安装到Morvik的设置存储文件夹中，请重新选择安装目录！");
+    const QString homeTip = QStringLiteral("不能安装到用户主文件夹或其上级文件夹，请重新选择安装目录！");
+    ASSERT_TRUE(QDir().mkpath(platform::dataHome()));
+    ASSERT_TRUE(QFile::link(platform::dataHome(), home + QStringLiteral("/data-link")));
+    const struct
+    {
+        const char *name;
+        const char *variable; // set to `value` for the row; nullptr: none
+        QString value;
+        std::function<QString()> chosen; // the folder picked, once the variable is set
+        QString tip;                     // empty: accepted
+    } rows[] = {
+        {"the application-data folder", nullptr, {}, [] { return platform::dataHome(); }, dataTip},
+        {"inside the application-data folder", nullptr, {},
+         [] { return platform::appDataDir() + QStringLiteral("/photos"); }, dataTip},
+        {"the application-data folder through a link", nullptr, {},
+         [home] { return home + QStringLiteral("/data-link"); }, dataTip},
+        {"the cache folder", nullptr, {}, [] { return platform::cacheHome(); }, cacheTip},
+        {"around the cache folder", "XDG_CACHE_HOME", home + QStringLiteral("/ZEFA/cache"), [home] { return home; },
+         cacheTip},
+        {"inside the looks folder", nullptr, {}, [] { return platform::looksDir(); }, looksTip},
+        {"inside the store", nullptr, {}, [] { return platform::registryRoot(); }, storeTip},
+        {"the store itself", "ZEFA_REGISTRY_ROOT", root + QStringLiteral("/store/ZEFA"),
+         [root] { return root + QStringLiteral("/store"); }, storeTip},
+        {"the home folder", "HOME", root + QStringLiteral("/users/ZEFA"),
+         [root] { return root + QStringLiteral("/users"); }, homeTip},
+        {"around the home folder", "HOME", root + QStringLiteral("/users/ZEFA/me"),
+         [root] { return root + QStringLiteral("/users"); }, homeTip},
+        {"inside the home folder", nullptr, {}, [home] { return home + QStringLiteral("/Apps"); }, QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray saved = row.variable ? qgetenv(row.variable) : QByteArray();
+        const auto restore = qScopeGuard([&] {
+            if (row.variable)
+                qputenv(row.variable, saved);
+        });
+        if (row.variable)
+            qputenv(row.variable, QFile::encodeName(row.value));
+        const QString folder = row.chosen() + QStringLiteral("/ZEFA");
+        std::vector<InstallerBoxScript::Step> tips;
+        if (!row.tip.isEmpty())
+            tips.push_back({row.tip, 3, false, 1});
+        {
+            SCOPED_TRACE("chosen");
+            WizardHarness harness;
+            CInstallationFrameWnd w(harness.environment());
+            H::create(w);
+            H::click(H::control(w, "quicksetupbtn"));
+            const QString preset = H::text(w, "setup_path");
+            ChooserScript chooser({{platform::ChooserRequest::ExistingDirectory, QStringLiteral("选择程序安装目录"),
+                                    row.chosen()}});
+            InstallerBoxScript boxes(tips);
+            H::click(H::control(w, "changePathbtn"));
+            EXPECT_EQ(H::text(w, "setup_path"), row.tip.isEmpty() ? folder : preset);
+        }
+        {
+            SCOPED_TRACE("preset");
+            WizardHarness harness;
+            InstallerEnvironment environment = harness.environment();
+            environment.defaultFolder = folder;
+            CInstallationFrameWnd w(environment);
+            H::create(w);
+            H::click(H::control(w, "quicksetupbtn"));
+            {
+                InstallerBoxScript boxes(tips);
+                H::click(H::control(w, "setupbtn"));
+            }
+            EXPECT_EQ(H::currentPage(w), row.tip.isEmpty() ? 2 : 1);
+            EXPECT_EQ(harness.freeSpaceAsked.isEmpty(), !row.tip.isEmpty());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isInstallRunning(); }, 10000));
+        }
+    }
+}
+
+// Installing into a folder of the user's that holds anything asks first;
+// any answer but yes goes back to the folder page with nothing written. An
+// empty or missing folder is not asked about, nor is an earlier installation
+// of the product (the questions at start announced installing over it).
+TEST_F(WizardTest, AFolderOfTheUsersThatHoldsAnythingIsUsedOnlyAfterAsking)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> prepare;
+        std::optional<int> answer; // nothing: not asked
+        bool installs;
+    } rows[] = {
+        {"missing", [](const QString &) {}, std::nullopt, true},
+        {"empty", [](const QString &folder) { ASSERT_TRUE(QDir().mkpath(folder)); }, std::nullopt, true},
+        {"the user's files, yes", [](const QString &folder) { writeFile(folder + QStringLiteral("/photos/a.jpg")); },
+         1, true},
+        {"the user's files, no", [](const QString &folder) { writeFile(folder + QStringLiteral("/photos/a.jpg")); }, 2,
+         false},
+        {"the user's files, box closed",
+         [](const QString &folder) { writeFile(folder + QStringLiteral("/ZEFA.png"), "the user's"); }, 0, false},
+        {"a hidden file only", [](const QString &folder) { writeFile(folder + QStringLiteral("/.notes")); }, 2, false},
+        {"an earlier installation",
+         [](const QString &folder) {
+             makeInstallation(folder);
+             writeFile(folder + QStringLiteral("/photos/a.jpg"));
+         },
+         std::nullopt, true},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        H::forgetInstallation(); // an earlier row's job recorded its install
+        const QString folder = QDir::homePath() + QStringLiteral("/row%1/ZEFA").arg(++n);
+        row.prepare(folder);
+        const bool existed = QFileInfo::exists(folder);
+        WizardHarness harness;
+        InstallerEnvironment environment = harness.environment();
+        environment.defaultFolder = folder;
+        CInstallationFrameWnd w(environment);
+        H::create(w);
+        H::click(H::control(w, "quicksetupbtn"));
+        {
+            std::vector<InstallerBoxScript::Step> boxes;
+            if (row.answer)
+                boxes.push_back({kOverwrite, 4, true, *row.answer});
+            InstallerBoxScript script(boxes);
+            H::click(H::control(w, "setupbtn"));
+        }
+        EXPECT_EQ(H::currentPage(w), row.installs ? 2 : 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isInstallRunning(); }, 10000));
+        EXPECT_EQ(w.isInstallFinished(), row.installs);
+        if (!row.installs) {
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ZEFA"))) << "nothing unpacked";
+            EXPECT_EQ(QFileInfo::exists(folder), existed);
+        }
+    }
+}
+
 TEST_F(WizardTest, TheProgressPageFollowsTheTimerAloneAndGivesWayToTheFinishPage)
 {
     // The job takes its time: the pages must not wait for it.
     std::atomic<bool> release{false};
-    h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+    h.extract = [&](const QString &, bool, const std::atomic<bool> &stop, QStringList *, QString *error) {
         while (!release && !stop)
             QThread::msleep(5);
         *error = QStringLiteral("held");
@@ -290,7 +502,7 @@ TEST_F(WizardTest, TheProgressPageFollowsTheTimerAloneAndGivesWayToTheFinishPage
 // is not there, nor the start artwork.
 TEST_F(WizardTest, AFailedInstallStopsTheProgressAndOffersNoStart)
 {
-    h.extract = [](const QString &, const std::atomic<bool> &, QString *error) {
+    h.extract = [](const QString &, bool, const std::atomic<bool> &, QStringList *, QString *error) {
         *error = QStringLiteral("broken");
         return false;
     };
@@ -401,7 +613,7 @@ TEST_F(WizardTest, ClosingDuringTheInstallStopsTheJobAndWaitsForIt)
 {
     std::atomic<bool> unpacking{false};
     std::atomic<bool> sawStop{false};
-    h.extract = [&](const QString &, const std::atomic<bool> &stop, QString *error) {
+    h.extract = [&](const QString &, bool, const std::atomic<bool> &stop, QStringList *, QString *error) {
         unpacking = true;
         while (!stop)
             QThread::msleep(5);

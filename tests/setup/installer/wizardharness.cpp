@@ -24,10 +24,12 @@ QString uninstallKey()
 WizardHarness::WizardHarness()
 {
     QDir().mkpath(QDir::homePath() + QStringLiteral("/Desktop"));
-    extract = [](const QString &folder, const std::atomic<bool> &, QString *error) {
+    extract = [](const QString &folder, bool, const std::atomic<bool> &, QStringList *made, QString *error) {
         QFile program(folder + QStringLiteral("/ZEFA"));
-        if (QDir().mkpath(folder) && program.open(QIODevice::WriteOnly))
+        if (QDir().mkpath(folder) && program.open(QIODevice::WriteOnly)) {
+            *made << QStringLiteral("ZEFA");
             return true;
+        }
         *error = QStringLiteral("cannot write into %1").arg(folder);
         return false;
     };
@@ -45,8 +47,9 @@ InstallerEnvironment WizardHarness::environment()
         return freeBytes;
     };
     env.defaultFolder = defaultFolder();
-    env.job.extractPayload = [this](const QString &folder, const std::atomic<bool> &stop, QString *error) {
-        return extract(folder, stop, error);
+    env.job.extractPayload = [this](const QString &folder, bool repair, const std::atomic<bool> &stop,
+                                    QStringList *made, QString *error) {
+        return extract(folder, repair, stop, made, error);
     };
     env.job.installerFile = installerFile;
     env.job.startProgram = [this](const QString &program) {

@@ -28,7 +28,7 @@ public:
     QStringList started; // programs the job started
     // The payload: by default a folder holding an empty "ZEFA". The harness
     // also makes the desktop folder, so the desktop shortcut can be written.
-    std::function<bool(const QString &, const std::atomic<bool> &, QString *)> extract;
+    decltype(InstallJobEnvironment::extractPayload) extract;
     QString installerFile = QStringLiteral("/opt/downloads/Installation");
 
     WizardHarness();
