@@ -8,6 +8,7 @@
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
 #include "platform/registrystore.h"
+#include "platform/removetree.h"
 
 #include "../installer/fakeprocesses.h"
 
@@ -140,30 +141,44 @@ TEST_F(UninstallerTest, TheRecordedInstallationGoesWhole)
     expectUsersThingsKept();
 }
 
-// Data folders that are links go as links; what they point to stays.
+// Data folders that are links go as links; what they point to stays, even
+// when it is the home folder or holds it.
 TEST_F(UninstallerTest, TheProductsDataFoldersGoAsLinks)
 {
+    const QString realHome = home;
     const struct
     {
-        QString link;
-        QString target;
-    } links[] = {
-        {dataFolder(), home + QStringLiteral("/Documents/data")},
-        {cacheFolder(), home + QStringLiteral("/Documents/cache")},
+        const char *name;
+        QString homeDuringRun;
+        QString dataTarget;
+        QString cacheTarget;
+    } rows[] = {
+        {"folders in the home folder", realHome, realHome + QStringLiteral("/Documents/data"),
+         realHome + QStringLiteral("/Documents/cache")},
+        {"one holding the home folder and the home folder", realHome + QStringLiteral("/user"), realHome,
+         realHome + QStringLiteral("/user")},
     };
-    for (const auto &l : links) {
-        ASSERT_TRUE(QDir(l.link).removeRecursively());
-        writeFile(l.target + QStringLiteral("/kept.txt"));
-        ASSERT_TRUE(QFile::link(l.target, l.link));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(folder + QStringLiteral("/Uninstall"));
+        const QString links[][2] = {{dataFolder(), row.dataTarget}, {cacheFolder(), row.cacheTarget}};
+        for (const auto &l : links) {
+            ASSERT_TRUE(platform::removeTree(l[0]));
+            writeFile(l[1] + QStringLiteral("/kept.txt"));
+            ASSERT_TRUE(QFile::link(l[1], l[0]));
+        }
+        qputenv("HOME", QFile::encodeName(row.homeDuringRun));
+        QStringList failures;
+        const bool removed = Uninstaller(folder).run(&failures);
+        qputenv("HOME", QFile::encodeName(realHome));
+        EXPECT_TRUE(removed) << failures.join('\n').toStdString();
+        for (const auto &l : links) {
+            SCOPED_TRACE(l[0].toStdString());
+            EXPECT_FALSE(QFileInfo(l[0]).isSymLink());
+            EXPECT_TRUE(QFile::exists(l[1] + QStringLiteral("/kept.txt")));
+        }
+        expectUsersThingsKept();
     }
-    QStringList failures;
-    EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
-    for (const auto &l : links) {
-        SCOPED_TRACE(l.link.toStdString());
-        EXPECT_FALSE(QFileInfo(l.link).isSymLink());
-        EXPECT_TRUE(QFile::exists(l.target + QStringLiteral("/kept.txt")));
-    }
-    expectUsersThingsKept();
 }
 
 // A folder the installer could have made (named "ZEFA", holding the
