@@ -4,6 +4,7 @@
 
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
+#include "setup/common/stagingfolder.h"
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +58,35 @@ QString cacheFolder()
 QString autostartEntry()
 {
     return platform::autostartEntryPath(kProductName);
+}
+
+// The folder an update leaves beside `installFolder` when it is killed: made
+// by a process that ends without removing it. Empty when none was made.
+QString stagingFolderOfAKilledUpdate(const QString &installFolder)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return QString();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        // Never destroyed: the process ends as a killed one would.
+        const auto *staging = new StagingFolder(installFolder);
+        writeFile(staging->path() + QStringLiteral("/package"), QByteArray(100000, 'p'));
+        const QByteArray path = QFile::encodeName(staging->path());
+        (void)!::write(pipeFds[1], path.constData(), size_t(path.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray path;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (child > 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        path.append(buffer, int(got));
+    ::close(pipeFds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return QFile::decodeName(path);
 }
 
 class UninstallerTest : public ::testing::Test
@@ -307,14 +340,23 @@ TEST_F(UninstallerTest, FoldersThatHoldTheUsersFilesAreNeverRemoved)
 TEST_F(UninstallerTest, TheUpdatersFoldersBesideTheInstallationGoWithIt)
 {
     const QString opt = home + QStringLiteral("/.local/opt");
-    writeFile(opt + QStringLiteral("/.ZEFA-update-a1B2c3/package"), QByteArray(100000, 'p'));
-    writeFile(opt + QStringLiteral("/.ZEFA-update-Kept01-kept/backup/ZEFA"));
+    const QString killed = stagingFolderOfAKilledUpdate(folder);
+    ASSERT_TRUE(QFileInfo(killed).isDir());
+    QString kept;
+    {
+        StagingFolder staging(folder);
+        ASSERT_TRUE(staging.isValid());
+        writeFile(staging.path() + QStringLiteral("/backup/ZEFA"));
+        staging.keep();
+        kept = staging.path();
+    }
+    ASSERT_TRUE(QFileInfo(kept).isDir());
     writeFile(opt + QStringLiteral("/.ZEFA-update-notmine/x"));
     QStringList failures;
     EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-a1B2c3")));
-    EXPECT_FALSE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-Kept01-kept")));
-    EXPECT_TRUE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-notmine/x"))) << "only the updater's names";
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-notmine/x"))) << "only the updater's own";
     expectUsersThingsKept();
 }
 
