@@ -2,6 +2,7 @@
 // store in the test's own home folder.
 #include "setup/uninstaller/uninstaller.h"
 
+#include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 #include "setup/common/stagingfolder.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,6 +217,115 @@ TEST_F(UninstallerTest, TheProductsDataFoldersGoAsLinks)
     }
 }
 
+// In the install folder only what the product put there goes: what the
+// list names, or for an installation made before lists were kept, the
+// payload's names and the working folder. Whatever else is there stays, and
+// with it the install folder, which is no failure: the entries and the
+// options go all the same.
+TEST_F(UninstallerTest, OnlyTheProductsFilesLeaveTheInstallFolder)
+{
+    const QString opt = QFileInfo(folder).path();
+    const QStringList payload = {QStringLiteral("ZEFA/ZEFA"), QStringLiteral("ZEFA/update"),
+                                 QStringLiteral("ZEFA/Uninstall"), QStringLiteral("ZEFA/zat.dll"),
+                                 QStringLiteral("ZEFA/ZEFA.png"), QStringLiteral("ZEFA/Cache/")};
+    const QStringList libraries = {QStringLiteral("ZEFA/lib/"), QStringLiteral("ZEFA/lib/a.so"),
+                                   QStringLiteral("ZEFA/lib/plugins/"), QStringLiteral("ZEFA/lib/plugins/p.so")};
+    const auto replace = [&](const QString &entry, const std::function<void(const QString &)> &make) {
+        ASSERT_TRUE(platform::removeTree(opt + QLatin1Char('/') + entry));
+        make(opt + QLatin1Char('/') + entry);
+    };
+    const auto linkTo = [&](const QString &target) {
+        return [=](const QString &path) { ASSERT_TRUE(QFile::link(opt + QLatin1Char('/') + target, path)); };
+    };
+    const struct
+    {
+        const char *name;
+        QStringList product; // below opt; folders end in "/"
+        bool listed;
+        QByteArray listText; // instead of the installer's list
+        // What the user and the main program did afterwards.
+        std::function<void()> afterwards;
+        QStringList left; // below opt, besides the other program's "Other/tool"
+    } rows[] = {
+        {"listed, nothing else", payload + libraries, true, {},
+         [&] { writeFile(folder + QStringLiteral("/Cache/picture.jpg")); }, {}},
+        {"listed, the user's files in the folder and in a listed folder", payload + libraries, true, {},
+         [&] {
+             writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
+             writeFile(folder + QStringLiteral("/notes.txt"));
+             writeFile(folder + QStringLiteral("/lib/plugins/mine.so"));
+         },
+         {"ZEFA/", "ZEFA/lib/", "ZEFA/lib/plugins/", "ZEFA/lib/plugins/mine.so", "ZEFA/notes.txt"}},
+        {"no list, only the payload's names", payload, false, {},
+         [&] { writeFile(folder + QStringLiteral("/Cache/picture.jpg")); }, {}},
+        {"no list, other files too", payload + libraries, false, {},
+         [&] { writeFile(folder + QStringLiteral("/notes.txt")); },
+         {"ZEFA/", "ZEFA/lib/", "ZEFA/lib/a.so", "ZEFA/lib/plugins/", "ZEFA/lib/plugins/p.so", "ZEFA/notes.txt"}},
+        // A listed file that is now a link goes as a link.
+        {"listed entries now of another kind", payload + libraries, true, {},
+         [&] {
+             replace(QStringLiteral("ZEFA/lib/a.so"),
+                     [](const QString &path) { writeFile(path + QStringLiteral("/mine.txt")); });
+             replace(QStringLiteral("ZEFA/lib/plugins"), [](const QString &path) { writeFile(path); });
+             replace(QStringLiteral("ZEFA/zat.dll"), linkTo(QStringLiteral("Other")));
+         },
+         {"ZEFA/", "ZEFA/lib/", "ZEFA/lib/a.so/", "ZEFA/lib/a.so/mine.txt", "ZEFA/lib/plugins"}},
+        {"listed folders now links to the user's", payload + libraries, true, {},
+         [&] {
+             writeFile(opt + QStringLiteral("/Other/a.so"));
+             writeFile(opt + QStringLiteral("/Other/plugins/p.so"));
+             replace(QStringLiteral("ZEFA/lib"), linkTo(QStringLiteral("Other")));
+             replace(QStringLiteral("ZEFA/Cache"), linkTo(QStringLiteral("Other")));
+         },
+         {"Other/a.so", "Other/plugins/", "Other/plugins/p.so", "ZEFA/", "ZEFA/Cache", "ZEFA/lib"}},
+        {"a list naming what lies outside", {QStringLiteral("ZEFA/ZEFA"), QStringLiteral("ZEFA/Uninstall")}, true,
+         "# ZEFA installed files 1\nZEFA\nUninstall\n../x\nCache/../../x\n/" + QFile::encodeName(opt) + "/y\n",
+         [&] {
+             writeFile(opt + QStringLiteral("/x"));
+             writeFile(opt + QStringLiteral("/y"));
+         },
+         {"x", "y"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(platform::removeTree(folder));
+        for (const QString &entry : row.product) {
+            if (isFolderEntry(entry)) {
+                ASSERT_TRUE(QDir().mkpath(opt + QLatin1Char('/') + entry));
+            } else {
+                writeFile(opt + QLatin1Char('/') + entry);
+            }
+        }
+        if (!row.listText.isEmpty()) {
+            writeFile(folder + QLatin1Char('/') + InstallList::kFileName, row.listText);
+        } else if (row.listed) {
+            ASSERT_TRUE(InstallList::ofTree(folder).write(folder));
+        }
+        row.afterwards();
+        ASSERT_TRUE(store.setValue(kUninstallKey, QStringLiteral("InstallLocation"),
+                                   platform::RegistryValue::fromString(folder)));
+        for (const QString &entry : productshortcuts::allEntries())
+            writeFile(entry);
+
+        QStringList failures;
+        bool folderKept = false;
+        EXPECT_TRUE(Uninstaller(folder).run(&failures, &folderKept)) << failures.join('\n').toStdString();
+        QStringList left = row.left;
+        left << QStringLiteral("Other/") << QStringLiteral("Other/tool");
+        EXPECT_EQ(InstallList::ofTree(opt).entries(), InstallList(left).entries());
+        EXPECT_EQ(folderKept, std::any_of(row.left.begin(), row.left.end(), [](const QString &entry) {
+                      return entry.startsWith(QLatin1String("ZEFA/"));
+                  }));
+        EXPECT_FALSE(store.keyExists(kUninstallKey));
+        for (const QString &entry : productshortcuts::allEntries())
+            EXPECT_FALSE(QFileInfo::exists(entry)) << entry.toStdString();
+        for (const QString &name : {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Other/a.so"),
+                                    QStringLiteral("Other/plugins")})
+            ASSERT_TRUE(platform::removeTree(opt + QLatin1Char('/') + name));
+    }
+    expectUsersThingsKept();
+}
+
 // A folder the installer could have made (named "ZEFA", holding the
 // uninstaller) is still never removed when it is the home folder or holds it.
 TEST_F(UninstallerTest, AZefaFolderHoldingTheHomeFolderIsNeverRemoved)
@@ -262,11 +374,12 @@ TEST_F(UninstallerTest, ADataFolderHoldingTheHomeFolderStays)
 // stay in the store, and the failure names the folder.
 TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
 {
-    const QString stubborn[] = {folder, dataFolder()};
+    const QString stubborn[] = {folder + QStringLiteral("/Cache"), dataFolder()};
     for (const QString &failing : stubborn) {
         SCOPED_TRACE(failing.toStdString());
         writeFile(folder + QStringLiteral("/ZEFA"));
         writeFile(folder + QStringLiteral("/Uninstall"));
+        writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
         writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
         // The folder loses everything but one file it cannot remove.
         const Uninstaller uninstaller(folder, [&](const QString &path) {
