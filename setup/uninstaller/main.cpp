@@ -1,5 +1,6 @@
 // The uninstaller "Uninstall": asks, ends the installation's running
-// programs and takes the installation it lives in away.
+// programs and takes the installation it lives in away, leaving what the
+// user put into its folder.
 #include "setup/uninstaller/uninstaller.h"
 #include "setup/uninstaller/uninstallerprompts.h"
 
@@ -26,12 +27,16 @@ int main(int argc, char **argv)
     platform::ProcProcesses processes(uninstaller.installFolder());
     uninstaller.endRunningPrograms(processes);
     QStringList failures;
-    if (!uninstaller.run(&failures)) {
+    bool folderKept = false;
+    if (!uninstaller.run(&failures, &folderKept)) {
         for (const QString &failure : failures)
             std::fprintf(stderr, "Uninstall: %s\n", qPrintable(failure));
         uninstallerprompts::reportIncomplete(uninstaller.installFolder());
         return 1;
     }
-    uninstallerprompts::reportUninstalled();
+    if (folderKept)
+        uninstallerprompts::reportUninstalledFolderKept(uninstaller.installFolder());
+    else
+        uninstallerprompts::reportUninstalled();
     return 0;
 }

@@ -1,20 +1,30 @@
 #include "setup/uninstaller/uninstaller.h"
 
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 #include "setup/common/stagingfolder.h"
 
+#include "common/constants.h"
+
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
+#include "platform/folderrelation.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "platform/removetree.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -34,19 +44,10 @@ bool sameFolder(const QString &a, const QString &b)
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
-// `inner` is `outer` or lies below it.
-bool isWithin(const QString &inner, const QString &outer)
-{
-    const QString o = QDir::cleanPath(outer);
-    const QString i = QDir::cleanPath(inner);
-    return i == o || i.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
-}
-
 // `folder` is the home folder or holds it, as the file system resolves both.
 bool holdsHome(const QString &folder)
 {
-    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
-    return !home.isEmpty() && isWithin(home, folder);
+    return platform::isInsideFolder(QDir::homePath(), folder);
 }
 
 // The product's own data of this user: its application-data folder (the web
@@ -55,6 +56,90 @@ bool holdsHome(const QString &folder)
 QStringList productDataFolders()
 {
     return {platform::appDataDir(), platform::cacheDir()};
+}
+
+// What an installation made before lists were kept holds of the product:
+// the payload's files and the main program's working folder.
+InstallList listOfUnlistedInstallation()
+{
+    QStringList entries = payloadNames();
+    entries << cacheDirName + QLatin1Char('/');
+    return InstallList(entries);
+}
+
+QString cannotRemove(const QString &path, int error)
+{
+    return QStringLiteral("Cannot remove \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The error says the entry is not there as listed: it is gone, or one of
+// the folders on its way is now a link or no folder.
+bool isNotThere(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+// Opens the folder `name` in `parent` as it is: not when it is a link.
+platform::UniqueFd openRealFolder(int parent, const QString &name)
+{
+    return platform::UniqueFd(
+        ::openat(parent, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Removes the listed `entry` of the install folder `folder`, open as `root`
+// on the file system `device`, as it is listed. The way to it is opened
+// part by part, never through a link and never onto another file system;
+// what stands there as another kind, or on another file system, stays, and
+// so does a folder that is not empty. The working folder "Cache" goes with
+// everything in it (through `removeFolder`). What stays against our will is
+// added to `problems`.
+void removeListedEntry(int root, dev_t device, const QString &folder, const QString &entry,
+                       const Uninstaller::RemoveFolder &removeFolder, QStringList &problems)
+{
+    const bool isFolder = isFolderEntry(entry);
+    const QString relative = isFolder ? entry.chopped(1) : entry;
+    const QString path = folder + QLatin1Char('/') + relative;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    platform::UniqueFd held;
+    int parent = root;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        held = openRealFolder(parent, parts.at(i));
+        if (!held.isValid()) {
+            if (!isNotThere(errno))
+                problems << cannotRemove(path, errno);
+            return;
+        }
+        parent = held.get();
+        struct stat st;
+        if (::fstat(parent, &st) != 0) {
+            problems << cannotRemove(path, errno);
+            return;
+        }
+        if (st.st_dev != device)
+            return;
+    }
+    const QByteArray name = QFile::encodeName(parts.last());
+    struct stat st;
+    if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!isNotThere(errno))
+            problems << cannotRemove(path, errno);
+        return;
+    }
+    if (S_ISDIR(st.st_mode) != isFolder || st.st_dev != device)
+        return;
+    if (isFolder && relative == cacheDirName) {
+        if (!removeFolder(path))
+            problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
+        return;
+    }
+    if (::unlinkat(parent, name.constData(), isFolder ? AT_REMOVEDIR : 0) == 0)
+        return;
+    // Gone, changed its kind meanwhile, or (a folder) holds what is not the
+    // product's.
+    const int error = errno;
+    if (isNotThere(error) || error == EISDIR || (isFolder && (error == ENOTEMPTY || error == EEXIST)))
+        return;
+    problems << cannotRemove(path, error);
 }
 
 } // namespace
@@ -69,15 +154,12 @@ Uninstaller::Uninstaller(const QString &installFolder, RemoveFolder removeFolder
 
 bool Uninstaller::isRemovableFolder() const
 {
-    if (m_folder.isEmpty() || !QFileInfo(m_folder).isDir())
-        return false;
+    // Never the root, the home folder or a folder that holds it; and only an
+    // installation of the product.
     const QString folder = QFileInfo(m_folder).canonicalFilePath();
-    // Never the root, the home folder or a folder that holds it; and only a
-    // folder the installer made: named "ZEFA", holding the uninstaller.
-    if (folder == QLatin1String("/") || holdsHome(folder))
+    if (folder.isEmpty() || folder == QLatin1String("/") || holdsHome(folder))
         return false;
-    return QFileInfo(folder).fileName() == QLatin1String("ZEFA")
-        && QFileInfo(folder + QLatin1Char('/') + kUninstallerFile).isFile();
+    return isProductInstallation(m_folder);
 }
 
 bool Uninstaller::isRecordedInstallation() const
@@ -106,9 +188,11 @@ void Uninstaller::endRunningPrograms(platform::Processes &processes) const
     }
 }
 
-bool Uninstaller::run(QStringList *failures) const
+bool Uninstaller::run(QStringList *failures, bool *folderKept) const
 {
     QStringList problems;
+    if (folderKept)
+        *folderKept = false;
     if (!isRemovableFolder()) {
         problems << QStringLiteral("\"%1\" is not a folder that can be removed").arg(m_folder);
         if (failures)
@@ -140,10 +224,11 @@ bool Uninstaller::run(QStringList *failures) const
     // The updater's folders beside it go too, kept ones included (found
     // while the folder, through which they are named, still stands).
     problems << StagingFolder::removeLeftovers(m_folder, true);
-    if (!m_removeFolder(m_folder))
-        problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(m_folder);
-    // The options go last, and only once the folder is gone: an installation
-    // that is still partly there stays recorded.
+    const bool kept = removeInstalledFiles(problems);
+    if (folderKept)
+        *folderKept = kept;
+    // The options go last, and only once the product's files are gone: an
+    // installation that is still partly there stays recorded.
     if (recorded && problems.isEmpty() && !platform::RegistryStore().removeKey(machineKey(kUninstallKeyPath), &error))
         problems << error;
     if (failures)
@@ -168,4 +253,39 @@ void Uninstaller::removeProductData(const QString &path, QStringList &problems) 
     }
     if (!m_removeFolder(path))
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
+}
+
+bool Uninstaller::removeInstalledFiles(QStringList &problems) const
+{
+    const std::optional<InstallList> list = InstallList::read(m_folder);
+    const QStringList entries = (list ? *list : listOfUnlistedInstallation()).entries();
+    platform::UniqueFd root = openRealFolder(AT_FDCWD, m_folder);
+    struct stat st;
+    if (!root.isValid() || ::fstat(root.get(), &st) != 0) {
+        problems << cannotRemove(m_folder, errno);
+        return true;
+    }
+    const int problemsBefore = problems.size();
+    // Files and links first; then the folders, deepest first (the list has
+    // a folder before what lies in it), so that each is empty when its turn
+    // comes unless it holds what is not the product's.
+    for (const QString &entry : entries) {
+        if (!isFolderEntry(entry))
+            removeListedEntry(root.get(), st.st_dev, m_folder, entry, m_removeFolder, problems);
+    }
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (isFolderEntry(*it))
+            removeListedEntry(root.get(), st.st_dev, m_folder, *it, m_removeFolder, problems);
+    }
+    // The list goes once nothing it names is left against our will, so that
+    // another try still knows what is the product's.
+    if (list && problems.size() == problemsBefore
+        && ::unlinkat(root.get(), QFile::encodeName(InstallList::kFileName).constData(), 0) != 0 && errno != ENOENT)
+        problems << cannotRemove(m_folder + QLatin1Char('/') + InstallList::kFileName, errno);
+    root.reset();
+    if (::rmdir(QFile::encodeName(m_folder).constData()) == 0 || errno == ENOENT)
+        return false;
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        problems << cannotRemove(m_folder, errno);
+    return true;
 }

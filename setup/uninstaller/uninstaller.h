@@ -8,18 +8,30 @@
 // goes: the auto-start entry with its Run value (only when it starts this
 // installation's program), the menu and desktop entries, the product's data
 // of this user ($XDG_DATA_HOME/ZEFA with the web profile and its login
-// cookies, $XDG_CACHE_HOME/ZEFA), the install folder with the updater's
-// folders beside it (StagingFolder, kept ones included), and last the
-// product's store key with every option in it, only once all the rest is
-// gone. When the store records another folder, that installation's entries,
-// data and options stay and only this folder goes. Links are removed as
-// links, never followed.
+// cookies, $XDG_CACHE_HOME/ZEFA), the updater's folders beside the install
+// folder (StagingFolder, kept ones included), what the product put into the
+// install folder, and last the product's store key with every option in it,
+// only once all the rest is gone. When the store records another folder,
+// that installation's entries, data and options stay and only what the
+// product put into this folder goes. Links are removed as links, never
+// followed.
 //
-// Only a folder that the installer makes is ever removed: one named "ZEFA"
-// that holds the uninstaller, and never the file-system root, the home folder
-// or one above it (an uninstaller copied elsewhere removes nothing); nor is
-// a data folder that holds the home folder. GUI thread or any other; nothing
-// is shown.
+// In the install folder only what the installation's list (InstallList)
+// names goes: listed files and links as they are, listed folders once they
+// are empty, deepest first, the main program's working folder "Cache" with
+// everything in it; then the list, then the install folder when nothing
+// else is in it. An entry that now stands there as another kind (a folder
+// where a file was listed, or the other way round) is not the product's and
+// stays; nothing is reached through a link or on another file system. An
+// installation made before lists were kept counts as listing the payload's
+// names (as files) and "Cache" (as a folder): when it holds nothing else it
+// goes whole, as it always did. Whatever else the user put there stays, and
+// so does the install folder that holds it; that is no failure.
+//
+// Only an installation of the product (isProductInstallation) is ever
+// touched, and never the file-system root, the home folder or one above it
+// (an uninstaller copied elsewhere removes nothing); nor is a data folder
+// that holds the home folder. GUI thread or any other; nothing is shown.
 
 #include "platform/processes.h"
 
@@ -36,11 +48,12 @@ public:
     using RemoveFolder = std::function<bool(const QString &folder)>;
 
     // `installFolder`: the folder of the installation to remove.
-    // `removeFolder`: how folders are removed (by default
+    // `removeFolder`: how folders with everything in them (the data folders,
+    // the working folder "Cache") are removed (by default
     // platform::removeTree); tests give one that fails.
     explicit Uninstaller(const QString &installFolder, RemoveFolder removeFolder = {});
 
-    // Whether the folder may be removed at all (see above).
+    // Whether the folder may be touched at all (see above).
     bool isRemovableFolder() const;
     // Whether the store records this folder as the installation, or none.
     bool isRecordedInstallation() const;
@@ -50,9 +63,11 @@ public:
     // not is ended outright.
     void endRunningPrograms(platform::Processes &processes) const;
 
-    // Removes the installation. True when everything went; otherwise
-    // `failures` (when given) names what stayed and why.
-    bool run(QStringList *failures = nullptr) const;
+    // Removes the installation. True when everything of the product went;
+    // otherwise `failures` (when given) names what stayed and why.
+    // `folderKept` (when given) tells whether the install folder stayed
+    // because it holds files that are not the product's.
+    bool run(QStringList *failures = nullptr, bool *folderKept = nullptr) const;
 
     QString installFolder() const { return m_folder; }
 
@@ -60,6 +75,10 @@ private:
     // Removes one of the product's data folders, adding what stayed to
     // `problems`.
     void removeProductData(const QString &path, QStringList &problems) const;
+    // Removes what the product put into the install folder, then the folder
+    // when it is empty, adding what stayed against our will to `problems`.
+    // True when the folder itself stayed.
+    bool removeInstalledFiles(QStringList &problems) const;
 
     QString m_folder; // absolute and clean
     RemoveFolder m_removeFolder;

@@ -40,4 +40,11 @@ void reportUninstalled()
                              QMessageBox::Ok);
 }
 
+void reportUninstalledFolderKept(const QString &installFolder)
+{
+    platform::showMessageBox(nullptr, QMessageBox::Information, title(),
+                             QStringLiteral("Morvik已卸载。安装目录中还有其他文件，已保留该目录：\n%1").arg(installFolder),
+                             QMessageBox::Ok);
+}
+
 } // namespace uninstallerprompts

@@ -1,5 +1,5 @@
 // What the uninstaller says to the user: its question before anything is
-// removed and its three reports, all as Qt message boxes titled
+// removed and its four reports, all as Qt message boxes titled
 // "Morvik卸载程序" through platform::showMessageBox (tests answer them by
 // title and text). GUI thread.
 #pragma once
@@ -15,5 +15,8 @@ void reportNotInInstallFolder();
 // Something stayed; `installFolder` is named for the user to remove by hand.
 void reportIncomplete(const QString &installFolder);
 void reportUninstalled();
+// Everything of the product went, but the install folder stayed: it holds
+// files that are not the product's. `installFolder` is named.
+void reportUninstalledFolderKept(const QString &installFolder);
 
 } // namespace uninstallerprompts

@@ -2,12 +2,15 @@
 // store in the test's own home folder.
 #include "setup/uninstaller/uninstaller.h"
 
+#include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
+#include "setup/common/stagingfolder.h"
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
 #include "platform/registrystore.h"
+#include "platform/removetree.h"
 
 #include "../installer/fakeprocesses.h"
 
@@ -16,6 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +61,35 @@ QString cacheFolder()
 QString autostartEntry()
 {
     return platform::autostartEntryPath(kProductName);
+}
+
+// The folder an update leaves beside `installFolder` when it is killed: made
+// by a process that ends without removing it. Empty when none was made.
+QString stagingFolderOfAKilledUpdate(const QString &installFolder)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return QString();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        // Never destroyed: the process ends as a killed one would.
+        const auto *staging = new StagingFolder(installFolder);
+        writeFile(staging->path() + QStringLiteral("/package"), QByteArray(100000, 'p'));
+        const QByteArray path = QFile::encodeName(staging->path());
+        (void)!::write(pipeFds[1], path.constData(), size_t(path.size()));
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    QByteArray path;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (child > 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        path.append(buffer, int(got));
+    ::close(pipeFds[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return QFile::decodeName(path);
 }
 
 class UninstallerTest : public ::testing::Test
@@ -140,28 +177,151 @@ TEST_F(UninstallerTest, TheRecordedInstallationGoesWhole)
     expectUsersThingsKept();
 }
 
-// Data folders that are links go as links; what they point to stays.
+// Data folders that are links go as links; what they point to stays, even
+// when it is the home folder or holds it.
 TEST_F(UninstallerTest, TheProductsDataFoldersGoAsLinks)
 {
+    const QString realHome = home;
     const struct
     {
-        QString link;
-        QString target;
-    } links[] = {
-        {dataFolder(), home + QStringLiteral("/Documents/data")},
-        {cacheFolder(), home + QStringLiteral("/Documents/cache")},
+        const char *name;
+        QString homeDuringRun;
+        QString dataTarget;
+        QString cacheTarget;
+    } rows[] = {
+        {"folders in the home folder", realHome, realHome + QStringLiteral("/Documents/data"),
+         realHome + QStringLiteral("/Documents/cache")},
+        {"one holding the home folder and the home folder", realHome + QStringLiteral("/user"), realHome,
+         realHome + QStringLiteral("/user")},
     };
-    for (const auto &l : links) {
-        ASSERT_TRUE(QDir(l.link).removeRecursively());
-        writeFile(l.target + QStringLiteral("/kept.txt"));
-        ASSERT_TRUE(QFile::link(l.target, l.link));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(folder + QStringLiteral("/Uninstall"));
+        const QString links[][2] = {{dataFolder(), row.dataTarget}, {cacheFolder(), row.cacheTarget}};
+        for (const auto &l : links) {
+            ASSERT_TRUE(platform::removeTree(l[0]));
+            writeFile(l[1] + QStringLiteral("/kept.txt"));
+            ASSERT_TRUE(QFile::link(l[1], l[0]));
+        }
+        qputenv("HOME", QFile::encodeName(row.homeDuringRun));
+        QStringList failures;
+        const bool removed = Uninstaller(folder).run(&failures);
+        qputenv("HOME", QFile::encodeName(realHome));
+        EXPECT_TRUE(removed) << failures.join('\n').toStdString();
+        for (const auto &l : links) {
+            SCOPED_TRACE(l[0].toStdString());
+            EXPECT_FALSE(QFileInfo(l[0]).isSymLink());
+            EXPECT_TRUE(QFile::exists(l[1] + QStringLiteral("/kept.txt")));
+        }
+        expectUsersThingsKept();
     }
-    QStringList failures;
-    EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
-    for (const auto &l : links) {
-        SCOPED_TRACE(l.link.toStdString());
-        EXPECT_FALSE(QFileInfo(l.link).isSymLink());
-        EXPECT_TRUE(QFile::exists(l.target + QStringLiteral("/kept.txt")));
+}
+
+// In the install folder only what the product put there goes: what the
+// list names, or for an installation made before lists were kept, the
+// payload's names and the working folder. Whatever else is there stays, and
+// with it the install folder, which is no failure: the entries and the
+// options go all the same.
+TEST_F(UninstallerTest, OnlyTheProductsFilesLeaveTheInstallFolder)
+{
+    const QString opt = QFileInfo(folder).path();
+    const QStringList payload = {QStringLiteral("ZEFA/ZEFA"), QStringLiteral("ZEFA/update"),
+                                 QStringLiteral("ZEFA/Uninstall"), QStringLiteral("ZEFA/zat.dll"),
+                                 QStringLiteral("ZEFA/ZEFA.png"), QStringLiteral("ZEFA/Cache/")};
+    const QStringList libraries = {QStringLiteral("ZEFA/lib/"), QStringLiteral("ZEFA/lib/a.so"),
+                                   QStringLiteral("ZEFA/lib/plugins/"), QStringLiteral("ZEFA/lib/plugins/p.so")};
+    const auto replace = [&](const QString &entry, const std::function<void(const QString &)> &make) {
+        ASSERT_TRUE(platform::removeTree(opt + QLatin1Char('/') + entry));
+        make(opt + QLatin1Char('/') + entry);
+    };
+    const auto linkTo = [&](const QString &target) {
+        return [=](const QString &path) { ASSERT_TRUE(QFile::link(opt + QLatin1Char('/') + target, path)); };
+    };
+    const struct
+    {
+        const char *name;
+        QStringList product; // below opt; folders end in "/"
+        bool listed;
+        QByteArray listText; // instead of the installer's list
+        // What the user and the main program did afterwards.
+        std::function<void()> afterwards;
+        QStringList left; // below opt, besides the other program's "Other/tool"
+    } rows[] = {
+        {"listed, nothing else", payload + libraries, true, {},
+         [&] { writeFile(folder + QStringLiteral("/Cache/picture.jpg")); }, {}},
+        {"listed, the user's files in the folder and in a listed folder", payload + libraries, true, {},
+         [&] {
+             writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
+             writeFile(folder + QStringLiteral("/notes.txt"));
+             writeFile(folder + QStringLiteral("/lib/plugins/mine.so"));
+         },
+         {"ZEFA/", "ZEFA/lib/", "ZEFA/lib/plugins/", "ZEFA/lib/plugins/mine.so", "ZEFA/notes.txt"}},
+        {"no list, only the payload's names", payload, false, {},
+         [&] { writeFile(folder + QStringLiteral("/Cache/picture.jpg")); }, {}},
+        {"no list, other files too", payload + libraries, false, {},
+         [&] { writeFile(folder + QStringLiteral("/notes.txt")); },
+         {"ZEFA/", "ZEFA/lib/", "ZEFA/lib/a.so", "ZEFA/lib/plugins/", "ZEFA/lib/plugins/p.so", "ZEFA/notes.txt"}},
+        // A listed file that is now a link goes as a link.
+        {"listed entries now of another kind", payload + libraries, true, {},
+         [&] {
+             replace(QStringLiteral("ZEFA/lib/a.so"),
+                     [](const QString &path) { writeFile(path + QStringLiteral("/mine.txt")); });
+             replace(QStringLiteral("ZEFA/lib/plugins"), [](const QString &path) { writeFile(path); });
+             replace(QStringLiteral("ZEFA/zat.dll"), linkTo(QStringLiteral("Other")));
+         },
+         {"ZEFA/", "ZEFA/lib/", "ZEFA/lib/a.so/", "ZEFA/lib/a.so/mine.txt", "ZEFA/lib/plugins"}},
+        {"listed folders now links to the user's", payload + libraries, true, {},
+         [&] {
+             writeFile(opt + QStringLiteral("/Other/a.so"));
+             writeFile(opt + QStringLiteral("/Other/plugins/p.so"));
+             replace(QStringLiteral("ZEFA/lib"), linkTo(QStringLiteral("Other")));
+             replace(QStringLiteral("ZEFA/Cache"), linkTo(QStringLiteral("Other")));
+         },
+         {"Other/a.so", "Other/plugins/", "Other/plugins/p.so", "ZEFA/", "ZEFA/Cache", "ZEFA/lib"}},
+        {"a list naming what lies outside", {QStringLiteral("ZEFA/ZEFA"), QStringLiteral("ZEFA/Uninstall")}, true,
+         "# ZEFA installed files 1\nZEFA\nUninstall\n../x\nCache/../../x\n/" + QFile::encodeName(opt) + "/y\n",
+         [&] {
+             writeFile(opt + QStringLiteral("/x"));
+             writeFile(opt + QStringLiteral("/y"));
+         },
+         {"x", "y"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(platform::removeTree(folder));
+        for (const QString &entry : row.product) {
+            if (isFolderEntry(entry)) {
+                ASSERT_TRUE(QDir().mkpath(opt + QLatin1Char('/') + entry));
+            } else {
+                writeFile(opt + QLatin1Char('/') + entry);
+            }
+        }
+        if (!row.listText.isEmpty()) {
+            writeFile(folder + QLatin1Char('/') + InstallList::kFileName, row.listText);
+        } else if (row.listed) {
+            ASSERT_TRUE(InstallList::ofTree(folder).write(folder));
+        }
+        row.afterwards();
+        ASSERT_TRUE(store.setValue(kUninstallKey, QStringLiteral("InstallLocation"),
+                                   platform::RegistryValue::fromString(folder)));
+        for (const QString &entry : productshortcuts::allEntries())
+            writeFile(entry);
+
+        QStringList failures;
+        bool folderKept = false;
+        EXPECT_TRUE(Uninstaller(folder).run(&failures, &folderKept)) << failures.join('\n').toStdString();
+        QStringList left = row.left;
+        left << QStringLiteral("Other/") << QStringLiteral("Other/tool");
+        EXPECT_EQ(InstallList::ofTree(opt).entries(), InstallList(left).entries());
+        EXPECT_EQ(folderKept, std::any_of(row.left.begin(), row.left.end(), [](const QString &entry) {
+                      return entry.startsWith(QLatin1String("ZEFA/"));
+                  }));
+        EXPECT_FALSE(store.keyExists(kUninstallKey));
+        for (const QString &entry : productshortcuts::allEntries())
+            EXPECT_FALSE(QFileInfo::exists(entry)) << entry.toStdString();
+        for (const QString &name : {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Other/a.so"),
+                                    QStringLiteral("Other/plugins")})
+            ASSERT_TRUE(platform::removeTree(opt + QLatin1Char('/') + name));
     }
     expectUsersThingsKept();
 }
@@ -214,11 +374,12 @@ TEST_F(UninstallerTest, ADataFolderHoldingTheHomeFolderStays)
 // stay in the store, and the failure names the folder.
 TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
 {
-    const QString stubborn[] = {folder, dataFolder()};
+    const QString stubborn[] = {folder + QStringLiteral("/Cache"), dataFolder()};
     for (const QString &failing : stubborn) {
         SCOPED_TRACE(failing.toStdString());
         writeFile(folder + QStringLiteral("/ZEFA"));
         writeFile(folder + QStringLiteral("/Uninstall"));
+        writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
         writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
         // The folder loses everything but one file it cannot remove.
         const Uninstaller uninstaller(folder, [&](const QString &path) {
@@ -292,14 +453,23 @@ TEST_F(UninstallerTest, FoldersThatHoldTheUsersFilesAreNeverRemoved)
 TEST_F(UninstallerTest, TheUpdatersFoldersBesideTheInstallationGoWithIt)
 {
     const QString opt = home + QStringLiteral("/.local/opt");
-    writeFile(opt + QStringLiteral("/.ZEFA-update-a1B2c3/package"), QByteArray(100000, 'p'));
-    writeFile(opt + QStringLiteral("/.ZEFA-update-Kept01-kept/backup/ZEFA"));
+    const QString killed = stagingFolderOfAKilledUpdate(folder);
+    ASSERT_TRUE(QFileInfo(killed).isDir());
+    QString kept;
+    {
+        StagingFolder staging(folder);
+        ASSERT_TRUE(staging.isValid());
+        writeFile(staging.path() + QStringLiteral("/backup/ZEFA"));
+        staging.keep();
+        kept = staging.path();
+    }
+    ASSERT_TRUE(QFileInfo(kept).isDir());
     writeFile(opt + QStringLiteral("/.ZEFA-update-notmine/x"));
     QStringList failures;
     EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-a1B2c3")));
-    EXPECT_FALSE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-Kept01-kept")));
-    EXPECT_TRUE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-notmine/x"))) << "only the updater's names";
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-notmine/x"))) << "only the updater's own";
     expectUsersThingsKept();
 }
 
