@@ -7,7 +7,8 @@
 //   editor_bench --benchmark_filter=OpenPhoto       a 24-megapixel JPEG up to the preview shown
 //   editor_bench --benchmark_filter=MakePreview     the preview and the thumbnail source of a
 //                                                   24-megapixel photo (/6000: 6000 × 4000, a
-//                                                   whole ratio; /5472: 5472 × 3648)
+//                                                   whole ratio; /5472: 5472 × 3648), on one
+//                                                   core (/1) or on all of them (/0)
 //   editor_bench --benchmark_filter=FullSave        a 24-megapixel save, three looks, two crops
 //
 // Every look is parsed from its file on every call, as in the program. The
@@ -162,17 +163,27 @@ void BM_OpenPhoto(benchmark::State &state)
 BENCHMARK(BM_OpenPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Scaling a photo already read to the preview and the thumbnail source;
-// the argument is the photo's width, its height two thirds of it.
+// the first argument is the photo's width, its height two thirds of it. The
+// second is the number of threads OpenCV may use, 0 for its default (all
+// cores); "threads" reports the number in force.
 void BM_MakePreview(benchmark::State &state)
 {
     const int cols = int(state.range(0));
     const cv::Mat full = bench::photo(cols * 2 / 3, cols);
+    const int defaultThreads = cv::getNumThreads();
+    if (state.range(1) > 0)
+        cv::setNumThreads(int(state.range(1)));
+    state.counters["threads"] = cv::getNumThreads();
     for (auto _ : state) {
         const cv::Mat preview = makePreview(full);
         benchmark::DoNotOptimize(makeThumbSource(preview).data);
     }
+    cv::setNumThreads(defaultThreads);
 }
-BENCHMARK(BM_MakePreview)->Arg(6000)->Arg(5472)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakePreview)
+    ->ArgsProduct({{6000, 5472}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Resident memory of the process now and at its peak, in bytes; the peak is
 // reset by resetPeakMemory().

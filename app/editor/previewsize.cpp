@@ -17,17 +17,44 @@ double sideFactor(int length, float factor)
     return cv::saturate_cast<int>(length * double(factor)) < 1 ? 1.0 / length : double(factor);
 }
 
+// True when both sides of `from` are the same whole multiple k of those of
+// `to` and the resizer sees that ratio as whole: it takes its integer path,
+// the plain mean of each k × k cell, when 1 / (to / from) in double is a
+// whole number on both sides, which is not so for every k (49 is the first
+// that misses). The multiple has to be the same on both sides: a strip
+// 3600 × 4 scaled by 1 / 3 keeps one row, the mean of rows 0 to 2, where
+// the size 1200 × 1 would average all four.
+bool wholeFraction(cv::Size from, cv::Size to)
+{
+    if (to.width <= 0 || to.height <= 0 || from.width % to.width != 0 || from.height % to.height != 0)
+        return false;
+    const int ratio = from.width / to.width;
+    return from.height / to.height == ratio && 1.0 / (1.0 / ratio) == double(ratio);
+}
+
 // Scales both sides by `factor`. The resizer gets the factors, not a size:
 // from a size it would derive each side's ratio from the rounded length
 // (800 / 1067 instead of 0.75), and its area weights would drift across the
-// picture by up to a third of a pixel.
+// picture by up to a third of a pixel. A whole fraction (6000 × 4000 to
+// 1200 × 800) is the exception: it gets the size, whose ratio is exact where
+// the factor is not (0.2f is not 1 / 5), so the resizer takes each cell's
+// mean on its integer path, about twice as fast. For 8-bit photos with
+// cells of 2, 3 or 5 the pixels are the same as from the factor; elsewhere
+// the factor's weights, off by its rounding, can miss a cell's mean by a
+// level where the integer path does not.
 cv::Mat scaled(const cv::Mat &image, float factor)
 {
     if (image.empty() || factor <= 0.0f)
         return cv::Mat();
+    const double fx = sideFactor(image.cols, factor);
+    const double fy = sideFactor(image.rows, factor);
+    // The size the resizer makes from the factors.
+    const cv::Size size(cv::saturate_cast<int>(image.cols * fx), cv::saturate_cast<int>(image.rows * fy));
     cv::Mat result;
-    cv::resize(image, result, cv::Size(), sideFactor(image.cols, factor), sideFactor(image.rows, factor),
-        cv::INTER_AREA);
+    if (wholeFraction(image.size(), size))
+        cv::resize(image, result, size, 0.0, 0.0, cv::INTER_AREA);
+    else
+        cv::resize(image, result, cv::Size(), fx, fy, cv::INTER_AREA);
     return result;
 }
 

@@ -17,9 +17,12 @@ float previewFactor(int cols, int rows);
 // interpolation, into a new image; empty for an empty image. Each side is
 // rounded to the nearest pixel and keeps at least one (600 × 400 gives
 // 1200 × 800, 6000 × 4003 gives 1200 × 801, a 10000 × 1 strip 1200 × 1).
+// When both sides of `full` are the same whole multiple k of the preview's
+// (6000 × 4000, k = 5), each preview pixel is the mean of its k × k cell.
 cv::Mat makePreview(const cv::Mat &full);
 
 // `preview` scaled by 82 / its width (single precision) on both sides with
 // area interpolation, into a new image: 82 px wide (a 1200 × 800 preview
-// gives 82 × 55), each side at least one pixel. Empty for an empty image.
+// gives 82 × 55), each side at least one pixel; a whole multiple is scaled
+// by cells as in makePreview(). Empty for an empty image.
 cv::Mat makeThumbSource(const cv::Mat &preview);

@@ -38,6 +38,44 @@ bool near(cv::Vec3b a, cv::Vec3b b, int tolerance)
     return true;
 }
 
+// `image` scaled by `factor` on both sides, as the resizer makes it from
+// the factor.
+cv::Mat scaledByFactor(const cv::Mat &image, float factor)
+{
+    cv::Mat result;
+    cv::resize(image, result, cv::Size(), double(factor), double(factor), cv::INTER_AREA);
+    return result;
+}
+
+// How far a value of `scaled` lies at most from the exact mean of its
+// `k` × `k` cell of `image`: one half at most when each is that mean rounded.
+double distanceFromCellMeans(const cv::Mat &image, const cv::Mat &scaled, int k)
+{
+    cv::Mat sums;
+    cv::integral(image, sums, CV_64F);
+    const int cn = image.channels();
+    cv::Mat means(scaled.size(), CV_64FC(cn));
+    for (int y = 0; y < means.rows; ++y) {
+        const double *top = sums.ptr<double>(y * k), *bottom = sums.ptr<double>((y + 1) * k);
+        double *mean = means.ptr<double>(y);
+        for (int i = 0; i < means.cols * cn; ++i) {
+            const int left = (i / cn) * k * cn + i % cn, right = left + k * cn;
+            mean[i] = (bottom[right] - bottom[left] - top[right] + top[left]) / double(k * k);
+        }
+    }
+    cv::Mat values;
+    scaled.convertTo(values, CV_64F);
+    return cv::norm(values, means, cv::NORM_INF);
+}
+
+// A deterministic 16-bit BGR picture with values over the whole range.
+cv::Mat deepNoise(int rows, int cols)
+{
+    cv::Mat image(rows, cols, CV_16UC3);
+    cv::RNG(2024).fill(image, cv::RNG::UNIFORM, 0, 65536);
+    return image;
+}
+
 TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
 {
     const QByteArray jpegStart("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
@@ -281,6 +319,71 @@ TEST(PhotoLoading, PreviewAndThumbnailSourceAreScaledByTheirFactors)
     cv::Mat strip(2, 1200, CV_8UC3, cv::Scalar(0, 0, 0));
     strip.row(1).setTo(cv::Scalar(200, 200, 200));
     EXPECT_TRUE(sameImage(makeThumbSource(strip), flat(1, 82, cv::Vec3b(100, 100, 100))));
+}
+
+TEST(PhotoLoading, AWholeFractionIsTheMeanOfEachCell)
+{
+    // Each side of the photo k times that of the preview (or of the preview
+    // that of the thumbnail source): each pixel is the mean of its k × k
+    // cell. For these 8-bit photos that is also exactly what the factor
+    // gives; for 16-bit pictures the factor's single-precision weights miss
+    // the mean by a few levels.
+    const struct {
+        const char *name;
+        cv::Mat image;
+        bool thumb; // makeThumbSource, else makePreview
+        cv::Size size;
+        int k;
+        bool sameAsFactor;
+    } cases[] = {
+        {"6000 x 4000", photo(4000, 6000), false, {1200, 800}, 5, true},
+        {"2400 x 1600", photo(1600, 2400), false, {1200, 800}, 2, true},
+        {"portrait 1980 x 2970", photo(2970, 1980), false, {660, 990}, 3, true},
+        {"thumbnail of 410 x 990", photo(990, 410), true, {82, 198}, 5, true},
+        {"16-bit 3600 x 2400", deepNoise(2400, 3600), false, {1200, 800}, 3, false},
+        {"16-bit thumbnail of 574 x 700", deepNoise(700, 574), true, {82, 100}, 7, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat result = c.thumb ? makeThumbSource(c.image) : makePreview(c.image);
+        ASSERT_EQ(result.size(), c.size);
+        EXPECT_EQ(result.type(), c.image.type());
+        EXPECT_LE(distanceFromCellMeans(c.image, result, c.k), 0.5);
+        const float factor = c.thumb ? 82.0f / float(c.image.cols) : previewFactor(c.image.cols, c.image.rows);
+        if (c.sameAsFactor) {
+            EXPECT_TRUE(sameImage(result, scaledByFactor(c.image, factor)));
+        }
+    }
+}
+
+TEST(PhotoLoading, OtherRatiosAreScaledByTheFactor)
+{
+    // The width a whole multiple but not the height, each side a whole
+    // multiple but of different numbers, and a whole ratio the resizer does
+    // not take as one (1 / (1 / 49) is not 49 in double): each is exactly
+    // what the factor gives, not what the resizer makes of the size.
+    cv::Mat striped = photo(2401, 3600);
+    for (int y = 0; y < striped.rows; y += 7)
+        striped.row(y).setTo(cv::Scalar(255, 255, 255));
+    cv::Mat strip = photo(4, 3600);
+    strip.row(3).setTo(cv::Scalar(255, 255, 255)); // outside the one row's 3 × 3 cells
+    const struct {
+        const char *name;
+        cv::Mat image;
+        bool thumb; // makeThumbSource, else makePreview
+        cv::Size size;
+    } cases[] = {
+        {"3600 x 2401", striped, false, {1200, 800}},
+        {"3600 x 4", strip, false, {1200, 1}},
+        {"16-bit thumbnail of 4018 x 98", deepNoise(98, 4018), true, {82, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat result = c.thumb ? makeThumbSource(c.image) : makePreview(c.image);
+        EXPECT_EQ(result.size(), c.size);
+        const float factor = c.thumb ? 82.0f / float(c.image.cols) : previewFactor(c.image.cols, c.image.rows);
+        EXPECT_TRUE(sameImage(result, scaledByFactor(c.image, factor)));
+    }
 }
 
 TEST(PhotoLoading, CategoryFromTheFolderOrFileName)
