@@ -7,6 +7,7 @@
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
+#include "platform/markedfolder.h"
 #include "platform/registrystore.h"
 
 #include "../installer/fakeprocesses.h"
@@ -294,6 +295,8 @@ TEST_F(UninstallerTest, TheUpdatersFoldersBesideTheInstallationGoWithIt)
     const QString opt = home + QStringLiteral("/.local/opt");
     writeFile(opt + QStringLiteral("/.ZEFA-update-a1B2c3/package"), QByteArray(100000, 'p'));
     writeFile(opt + QStringLiteral("/.ZEFA-update-Kept01-kept/backup/ZEFA"));
+    for (const QString &ours : {QStringLiteral("/.ZEFA-update-a1B2c3/"), QStringLiteral("/.ZEFA-update-Kept01-kept/")})
+        writeFile(opt + ours + platform::MarkedFolder::markerName()); // as ended updates leave them
     writeFile(opt + QStringLiteral("/.ZEFA-update-notmine/x"));
     QStringList failures;
     EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();

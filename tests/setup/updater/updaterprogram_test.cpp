@@ -8,6 +8,7 @@
 #include "setup/updater/updaterprogram.h"
 
 #include "platform/archivefixtures.h"
+#include "platform/markedfolder.h"
 #include "platform/singleinstance.h"
 
 #include "service/vendorservice.h"
@@ -102,6 +103,18 @@ UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &box
     return run;
 }
 
+// The folders of the staging folders' names beside the installation, be
+// their updates running or not.
+QStringList stagingFolders(const InstallationFixture &install)
+{
+    QStringList found;
+    for (const QString &name : QDir(install.parentFolder())
+                                   .entryList({".ZEFA-update-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                              QDir::Name))
+        found << install.parentFolder() + '/' + name;
+    return found;
+}
+
 Json::Value box(const QString &text)
 {
     Json::Value b;
@@ -188,7 +201,7 @@ TEST(UpdaterProgram, StagingFoldersOfKilledRunsGoAtTheNextStartAndKeptOnesStay)
     offer("2.3.3", "/packages/slow.zip");
 
     // Killed during the download: its staging folder, with the partial
-    // package, stays behind.
+    // package, stays behind. While it runs, it is no leftover.
     const PreparedUpdater prepared = prepareUpdater(install, box(updatetext::kOutOfDate));
     QProcess killed;
     killed.setProcessEnvironment(prepared.environment);
@@ -196,19 +209,21 @@ TEST(UpdaterProgram, StagingFoldersOfKilledRunsGoAtTheNextStartAndKeptOnesStay)
     ASSERT_TRUE(killed.waitForStarted());
     const bool downloading = pollUntil(
         [&] {
-            const QStringList found = StagingFolder::leftovers(install.installFolder(), false);
+            const QStringList found = stagingFolders(install);
             return !found.isEmpty() && QFileInfo(found.first() + "/package").size() > 0;
         },
         30000);
+    EXPECT_TRUE(StagingFolder::leftovers(install.installFolder(), true).isEmpty()) << "its update runs";
     killed.kill();
     killed.waitForFinished();
     ASSERT_TRUE(downloading);
     const QStringList left = StagingFolder::leftovers(install.installFolder(), false);
-    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(left, stagingFolders(install));
     // One a run kept on purpose, holding the only copy of a file.
     const QString kept = install.parentFolder() + "/.ZEFA-update-Kept01-kept";
     ASSERT_TRUE(QDir().mkpath(kept + "/backup"));
     archivetest::writeAll(kept + "/backup/readme.txt", "the only copy");
+    archivetest::writeAll(kept + "/" + platform::MarkedFolder::markerName(), QByteArray());
 
     // The next run, with nothing to update, clears what the killed one left.
     scriptCode(-7);
