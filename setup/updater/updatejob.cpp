@@ -104,12 +104,21 @@ QByteArray MainProgramProcessName()
 
 QString FirstNotRunnableProgram(const QString &installFolder)
 {
-    for (const QString &program : {kMainProgramFile, kUpdaterProgramFile}) {
-        const QByteArray path = QFile::encodeName(installFolder + QLatin1Char('/') + program);
+    const struct {
+        QString file;
+        mode_t anyOf; // one of these permission bits must be set
+        int access;
+    } needed[] = {
+        {kMainProgramFile, 0111, X_OK},
+        {kUpdaterProgramFile, 0111, X_OK},
+        {kLutPackFile, 0444, R_OK},
+    };
+    for (const auto &n : needed) {
+        const QByteArray path = QFile::encodeName(installFolder + QLatin1Char('/') + n.file);
         struct stat st;
-        if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 ||
-            ::access(path.constData(), X_OK) != 0)
-            return program;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & n.anyOf) == 0 ||
+            ::access(path.constData(), n.access) != 0)
+            return n.file;
     }
     return QString();
 }
@@ -203,7 +212,7 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
     if (!notRunnable.isEmpty()) {
         overlay.undo();
         return failMoved(UpdateResult::NotRunnable,
-                         QStringLiteral("%1 would not be an executable file").arg(m_installFolder + '/' + notRunnable));
+                         QStringLiteral("%1 would not be usable").arg(m_installFolder + '/' + notRunnable));
     }
     if (!CRegistryHelper(CRegistryHelper::kUpdaterStringBuffer)
              .WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), newVersion)) {

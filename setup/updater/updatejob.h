@@ -24,7 +24,8 @@
 //      entry (a folder where a file is, or the reverse) fails the update
 //      before anything is moved (KindConflict).
 //   7. The installation's main program and updater must then be executable
-//      regular files; otherwise the files are put back (NotRunnable).
+//      regular files and its LUT pack a readable regular file, none of them
+//      a link; otherwise the files are put back (NotRunnable).
 //   8. DisplayVersion := `newVersion` is recorded only now. If it cannot be
 //      recorded the files are put back, so the installation and its
 //      recorded version always agree.
@@ -92,7 +93,8 @@ private:
 // The name the updater looks for among running programs.
 QByteArray MainProgramProcessName();
 
-// The first of the installation's main program and updater that is not an
-// executable regular file (links followed), as its file name; empty when
-// both are.
+// The first of the installation's main program, updater and LUT pack that
+// is not as the product needs it, as its file name: the programs must be
+// executable regular files, the pack a readable regular file, and none a
+// link. Empty when all three are.
 QString FirstNotRunnableProgram(const QString &installFolder);

@@ -589,23 +589,36 @@ TEST_F(UpdaterWindowTest, APackageThatWouldBreakTheInstallationChangesNothing)
         const char *name;
         QList<archivetest::Entry> entries;
         UpdateResult result;
+        Format format;
     } rows[] = {
         {"a ZEFA folder where the main program is",
          {file("standin-id", "new\n"), file("ZEFA/ZEFA.exe", "MZ", 0755), file("ZEFA/readme.txt", "x")},
-         UpdateResult::KindConflict},
+         UpdateResult::KindConflict, Format::Zip},
         {"a file where a folder is", {file("standin-id", "new\n"), file("lib", "not a folder")},
-         UpdateResult::KindConflict},
+         UpdateResult::KindConflict, Format::Zip},
         {"a main program that is not executable", {file("ZEFA", standinBinary(), 0644), file("standin-id", "new\n")},
-         UpdateResult::NotRunnable},
+         UpdateResult::NotRunnable, Format::Zip},
         {"an updater that is a dangling link", {file("ZEFA", standinBinary(), 0755), softLink("update", "gone")},
-         UpdateResult::NotRunnable},
+         UpdateResult::NotRunnable, Format::Zip},
+        // The main program would start the updater for good.
+        {"a main program that is a link to the updater", {softLink("ZEFA", "update"), file("standin-id", "new\n")},
+         UpdateResult::NotRunnable, Format::Zip},
+        {"a main program that is a link to a folder", {softLink("ZEFA", "."), file("standin-id", "new\n")},
+         UpdateResult::NotRunnable, Format::Zip},
+        {"an updater that is a link to the main program",
+         {file("ZEFA", standinBinary(), 0755), softLink("update", "ZEFA")}, UpdateResult::NotRunnable, Format::Zip},
+        // The main program would have no looks.
+        {"a LUT pack no one may read", {file("ZEFA", standinBinary(), 0755), file("zat.dll", "the new pack", 0000)},
+         UpdateResult::NotRunnable, Format::TarGzip},
+        {"a LUT pack that is a link", {file("ZEFA", standinBinary(), 0755), softLink("zat.dll", "ZEFA")},
+         UpdateResult::NotRunnable, Format::TarGzip},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         InstallationFixture here;
         ASSERT_TRUE(QDir().mkpath(here.installFolder() + "/lib"));
         archivetest::writeAll(here.installFolder() + "/lib/old.so", "a library");
-        servePackage(here.parentFolder() + "/..", "/pkg", Format::Zip, row.entries);
+        servePackage(here.parentFolder() + "/..", "/pkg", row.format, row.entries);
         expectFailedUpdate(here, row.result);
     }
 }
