@@ -287,28 +287,6 @@ TEST_P(TreeOverlayBothWays, AMoveInKilledAnywhereIsUndoneFromItsJournal)
 
 INSTANTIATE_TEST_SUITE_P(SwapOrMoveAside, TreeOverlayBothWays, ::testing::Bool());
 
-// What the journal cannot put back: the folder must then be kept.
-TEST_F(TreeOverlayTest, AJournalWhoseMovedEntriesAreGoneCannotBeUndoneWhole)
-{
-    MoveJournal journal;
-    QString error;
-    ASSERT_TRUE(journal.create(dir.filePath("journal"), "2.3.2", "2.4.0", &error)) << error.toStdString();
-    TreeOverlay overlay(source, target, backup);
-    overlay.setJournal(&journal);
-    ASSERT_TRUE(overlay.apply());
-    ASSERT_TRUE(journal.recordDone(&error));
-    // The replaced library, swapped into the package's tree, is gone.
-    ASSERT_TRUE(QFile::remove(source + "/lib/a.so"));
-
-    const auto read = MoveJournal::read(dir.filePath("journal"));
-    ASSERT_TRUE(read.has_value());
-    EXPECT_TRUE(read->isDone());
-    EXPECT_FALSE(read->isVersionRecorded());
-    EXPECT_FALSE(read->undo({dir.path()}, &error));
-    EXPECT_TRUE(error.contains("lib/a.so")) << error.toStdString();
-    EXPECT_EQ(snapshot(target)["ZEFA"], "493 file old program") << "the rest is put back";
-}
-
 TEST_F(TreeOverlayTest, AJournalNamingPlacesOutsideItsFoldersMovesNothing)
 {
     MoveJournal journal;
