@@ -1,6 +1,7 @@
 #include "setup/common/stagingfolder.h"
 
 #include "platform/removetree.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,10 +33,28 @@ QString prefixOf(const QFileInfo &install)
     return QStringLiteral(".") + install.fileName() + QStringLiteral("-update-");
 }
 
-bool isRealFolder(const QString &path)
+bool isRegularFile(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Removes the marked folder `path` with everything in it, the marker last:
+// a folder that cannot be removed whole stays recognisable as ours.
+bool removeMarkedFolder(const QString &path)
+{
+    const QString marker = platform::MarkedFolder::markerName();
+    const platform::UniqueFd folder(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isValid())
+        return false;
+    bool removed = true;
+    for (const QString &entry :
+         QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry != marker)
+            removed = platform::removeTreeAt(folder.get(), QFile::encodeName(entry).constData()) && removed;
+    }
+    return removed && platform::removeTree(path);
 }
 
 } // namespace
@@ -51,43 +69,47 @@ StagingFolder::StagingFolder(const QString &installFolder)
         m_error = QStringLiteral("%1 does not exist or has no parent folder").arg(installFolder);
         return;
     }
-    QByteArray templ = QFile::encodeName(install.absolutePath() + QLatin1Char('/') + prefixOf(install) +
-                                         QStringLiteral("XXXXXX"));
-    if (!::mkdtemp(templ.data())) {
-        m_errno = errno;
-        m_error = QStringLiteral("%1: %2").arg(QFile::decodeName(templ), QString::fromLocal8Bit(std::strerror(errno)));
-        return;
+    m_folder = std::make_unique<platform::MarkedFolder>(install.absolutePath() + QLatin1Char('/') + prefixOf(install));
+    if (!m_folder->isValid()) {
+        m_errno = m_folder->systemError();
+        m_error = m_folder->errorString();
     }
-    m_path = QFile::decodeName(templ);
 }
 
 StagingFolder::~StagingFolder()
 {
-    if (!m_path.isEmpty() && !m_keep)
-        platform::removeTree(m_path);
+    // Removed while its lock is still held: no one takes it meanwhile.
+    if (isValid() && !m_keep)
+        removeMarkedFolder(m_folder->path());
 }
 
 void StagingFolder::keep()
 {
     m_keep = true;
-    if (m_path.isEmpty() || isKept(m_path))
-        return;
-    const QString kept = m_path + kKeptSuffix;
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(kept).constData()) == 0) {
-        m_path = kept;
-        return;
-    }
-    std::fprintf(stderr, "update: %s could not be renamed (%s); a marker inside keeps it\n", qPrintable(m_path),
+    if (isValid())
+        m_folder->setPath(keepFolder(m_folder->path()));
+}
+
+QString StagingFolder::keepFolder(const QString &path)
+{
+    if (isKept(path))
+        return path;
+    const QString kept = path + kKeptSuffix;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(kept).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return kept;
+    std::fprintf(stderr, "update: %s could not be renamed (%s); a marker inside keeps it\n", qPrintable(path),
                  std::strerror(errno));
-    const int fd = ::open(QFile::encodeName(m_path + QLatin1Char('/') + kKeptMarker).constData(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    const platform::UniqueFd marker(::open(QFile::encodeName(path + QLatin1Char('/') + kKeptMarker).constData(),
+                                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!marker.isValid() || ::fsync(marker.get()) != 0)
+        std::fprintf(stderr, "update: %s cannot be marked as kept: %s\n", qPrintable(path), std::strerror(errno));
+    return path;
 }
 
 bool StagingFolder::isKept(const QString &path)
 {
-    return path.endsWith(kKeptSuffix) || QFileInfo::exists(path + QLatin1Char('/') + kKeptMarker);
+    return path.endsWith(kKeptSuffix) || isRegularFile(path + QLatin1Char('/') + kKeptMarker);
 }
 
 QStringList StagingFolder::leftovers(const QString &installFolder, bool withKept)
@@ -95,16 +117,11 @@ QStringList StagingFolder::leftovers(const QString &installFolder, bool withKept
     const QFileInfo install = realInstallFolder(installFolder);
     if (install.fileName().isEmpty())
         return {};
-    const QRegularExpression name(QStringLiteral("^%1[A-Za-z0-9]{6}(%2)?$")
+    const QRegularExpression name(QStringLiteral("%1[A-Za-z0-9]{6}(%2)?")
                                       .arg(QRegularExpression::escape(prefixOf(install)),
                                            QRegularExpression::escape(kKeptSuffix)));
-    const QDir parent(install.absolutePath());
     QStringList found;
-    for (const QString &entry : parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                 QDir::Name)) {
-        const QString path = parent.filePath(entry);
-        if (!name.match(entry).hasMatch() || !isRealFolder(path))
-            continue;
+    for (const QString &path : platform::MarkedFolder::abandoned(install.absolutePath(), name)) {
         if (withKept || !isKept(path))
             found << path;
     }
@@ -115,7 +132,11 @@ QStringList StagingFolder::removeLeftovers(const QString &installFolder, bool wi
 {
     QStringList failures;
     for (const QString &path : leftovers(installFolder, withKept)) {
-        if (!platform::removeTree(path))
+        // Held while it goes, and looked at again under the lock.
+        platform::UniqueFd lock;
+        if (!platform::MarkedFolder::isAbandoned(path, &lock))
+            continue;
+        if (!removeMarkedFolder(path))
             failures << QStringLiteral("%1: not everything in it could be removed").arg(path);
     }
     return failures;

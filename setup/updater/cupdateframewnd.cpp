@@ -71,6 +71,15 @@ void CUpdateFrameWnd::BindControls()
 
 void CUpdateFrameWnd::InitWindow()
 {
+    if (!m_keptFolder.isEmpty()) {
+        ShowWindow(true, true);
+        CenterWindow();
+        BindControls();
+        ShowFailure(FailureText(UpdateResult::NotRestored, m_keptFolder));
+        if (m_progressBar)
+            m_progressBar->SetValue(0);
+        return;
+    }
     const UpdateCheckResult check = RunUpdateCheck();
     m_reply = check.reply;
     switch (check.outcome) {

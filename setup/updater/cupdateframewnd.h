@@ -2,7 +2,10 @@
 // The updater's one window: the update check while it is created, then the
 // download's progress, and the end of the update.
 //
-// Create runs InitWindow, which runs the update check (updatecheck.h):
+// Create runs InitWindow, which runs the update check (updatecheck.h) --
+// unless the updater's start kept a staging folder because an earlier
+// update's move-in could not be undone (SetKeptAtStart): then the window is
+// shown with what a NotRestored update shows, and nothing is checked:
 //  - no installed version, or nothing to update: the window closes with 0
 //    before it is shown (after starting the main program where the check
 //    says so);
@@ -73,6 +76,9 @@ public:
     void WaitForDownload();
     // The update job's download limits (tests lower them); before Create.
     void SetDownloadLimits(const HttpGetLimits &limits, int stallSeconds);
+    // The folder the updater's start kept (see above; empty: none); before
+    // Create.
+    void SetKeptAtStart(const QString &keptFolder) { m_keptFolder = keptFolder; }
 
     // The text shown for a failed update; `keptFolder` is the folder that
     // holds what could not be put back (NotRestored).
@@ -99,7 +105,7 @@ private:
     int m_stallSeconds = DownloadOptions().stallSeconds;
     QThread *m_thread = nullptr;
     std::atomic<bool> m_cancel{false};
-    QString m_keptFolder; // written by the download thread before UM_UPDATE_FINISHED
+    QString m_keptFolder; // set before Create, or by the download thread before UM_UPDATE_FINISHED
 };
 
 // The download thread's entry: runs DownloadPackage, catching everything.

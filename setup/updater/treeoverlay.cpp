@@ -1,5 +1,7 @@
 #include "setup/updater/treeoverlay.h"
 
+#include "setup/updater/movejournal.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -89,56 +91,77 @@ QString TreeOverlay::kindConflict(const QString &relative) const
 
 bool TreeOverlay::overlay(const QString &relative)
 {
+    const bool top = relative.isEmpty();
     for (const QString &name : entriesOf(relative)) {
-        const QString entry = relative.isEmpty() ? name : relative + '/' + name;
-        const QString from = join(m_source, entry);
-        const QString to = join(m_target, entry);
-        const Kind have = kindAt(to);
-        if (kindAt(from) == Kind::Folder && have == Kind::Folder) {
-            if (!overlay(entry))
-                return false;
+        if (top && name == m_last)
             continue;
-        }
-        if (have != Kind::None && m_swap) {
-            if (swap(from, to))
-                continue;
-            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-                m_error = QStringLiteral("%1 <-> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
-                return false;
-            }
-            m_swap = false; // this file system cannot: move aside from here on
-        }
-        if (have != Kind::None) {
-            const QString saved = join(m_backup, entry);
-            if (!QDir().mkpath(join(m_backup, relative))) {
-                m_error = QStringLiteral("%1: cannot be made").arg(join(m_backup, relative));
-                return false;
-            }
-            if (!move(to, saved))
-                return false;
-        }
-        if (!move(from, to))
+        if (!overlayEntry(relative, name))
             return false;
     }
+    if (top && !m_last.isEmpty() && kindAt(join(m_source, m_last)) != Kind::None)
+        return overlayEntry(relative, m_last);
     return true;
+}
+
+bool TreeOverlay::overlayEntry(const QString &relative, const QString &name)
+{
+    const QString entry = relative.isEmpty() ? name : relative + '/' + name;
+    const QString from = join(m_source, entry);
+    const QString to = join(m_target, entry);
+    const Kind have = kindAt(to);
+    if (kindAt(from) == Kind::Folder && have == Kind::Folder)
+        return overlay(entry);
+    if (have != Kind::None && m_swap) {
+        if (swap(from, to))
+            return true;
+        if (!m_error.isEmpty())
+            return false;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            m_error = QStringLiteral("%1 <-> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        m_swap = false; // this file system cannot: move aside from here on
+    }
+    if (have != Kind::None) {
+        const QString saved = join(m_backup, entry);
+        if (!QDir().mkpath(join(m_backup, relative))) {
+            m_error = QStringLiteral("%1: cannot be made").arg(join(m_backup, relative));
+            return false;
+        }
+        if (!move(to, saved))
+            return false;
+    }
+    return move(from, to);
 }
 
 bool TreeOverlay::move(const QString &from, const QString &to)
 {
+    if (m_journal && !m_journal->recordMove(from, to, &m_error))
+        return false;
+    if (m_probe)
+        m_probe(to, false);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         m_error = QStringLiteral("%1 -> %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     m_done.push_back({from, to, false});
+    if (m_probe)
+        m_probe(to, true);
     return true;
 }
 
 bool TreeOverlay::swap(const QString &from, const QString &to)
 {
+    if (m_journal && !m_journal->recordSwap(from, to, &m_error))
+        return false;
+    if (m_probe)
+        m_probe(to, false);
     if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
                     RENAME_EXCHANGE) != 0)
         return false;
     m_done.push_back({from, to, true});
+    if (m_probe)
+        m_probe(to, true);
     return true;
 }
 

@@ -25,18 +25,39 @@
 // afterwards is safe as long as isRestored() holds. Should a rename back
 // fail, the rest is still put back, but what it concerned is left in
 // `source` or `backup`, and the caller must keep those folders.
+//
+// With a journal (setJournal) every rename is recorded in it before it is
+// made, so that a process killed halfway can be undone from the journal; a
+// record that cannot be written fails apply() like a failed rename. An entry
+// named by moveLast() is moved in after all others.
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+class MoveJournal;
 
 class TreeOverlay
 {
 public:
+    // Called before each rename of apply() (once it is recorded in the
+    // journal) with `renamed` false, and after it with `renamed` true;
+    // `to` is where the rename puts its entry.
+    using Probe = std::function<void(const QString &to, bool renamed)>;
+
     // `swap` false: always move aside first, as where the file system cannot
     // swap (tests use it to run that way).
     TreeOverlay(const QString &source, const QString &target, const QString &backup, bool swap = true);
+
+    // The journal apply() records its renames in (not owned; null: none).
+    void setJournal(MoveJournal *journal) { m_journal = journal; }
+    // The entry `name` at the top of the source, when there is one, is
+    // moved in last.
+    void moveLast(const QString &name) { m_last = name; }
+    // Test seam: see Probe.
+    void setProbe(Probe probe) { m_probe = std::move(probe); }
 
     bool apply();
     // Whether the last apply() was refused because an entry would change
@@ -63,8 +84,11 @@ private:
     // target's entry at its place, relative to `source`; empty when none.
     QString kindConflict(const QString &relative) const;
     bool overlay(const QString &relative);
+    // Lays the entry `name` of the source folder `relative` over the target.
+    bool overlayEntry(const QString &relative, const QString &name);
     bool move(const QString &from, const QString &to);
-    // Exchanges `from` and `to`; false with errno when it could not.
+    // Exchanges `from` and `to`; false with errno when it could not, or with
+    // the error set when its record could not be written.
     bool swap(const QString &from, const QString &to);
 
     QString m_source;
@@ -73,6 +97,9 @@ private:
     bool m_swap;
     bool m_restored = true;
     bool m_kindConflict = false;
+    MoveJournal *m_journal = nullptr;
+    QString m_last;
+    Probe m_probe;
     std::vector<Move> m_done; // in order, undone in reverse
     QString m_error;
 };

@@ -1,12 +1,15 @@
 #include "setup/updater/updatejob.h"
 
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/installlist.h"
 #include "setup/common/setupconstants.h"
 #include "setup/common/stagingfolder.h"
+#include "setup/updater/movejournal.h"
 #include "setup/updater/treeoverlay.h"
 
 #include "platform/archiveextractor.h"
 #include "platform/paths.h"
+#include "platform/removetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,18 @@
 #include <unistd.h>
 
 namespace {
+
+std::function<void(MoveInStep)> &testProbe()
+{
+    static std::function<void(MoveInStep)> probe;
+    return probe;
+}
+
+void probe(MoveInStep step)
+{
+    if (testProbe())
+        testProbe()(step);
+}
 
 // Flushes the renames in the installation's file system to disk before the
 // new version is recorded.
@@ -83,6 +98,24 @@ UpdateResult unpackPackage(const QString &package, const QString &tree, const QS
     }
 }
 
+// Puts the installation's list as it will be after the move-in into the
+// unpacked `tree`, replacing whatever the package carries under its name:
+// the installation's list (for one made before lists were kept, the
+// product's own names that stand there) and every entry of the tree.
+bool stageInstallList(const QString &tree, const QString &installFolder, QString *error)
+{
+    const QString path = tree + QLatin1Char('/') + InstallList::kFileName;
+    if (!platform::removeTree(path)) {
+        *error = QStringLiteral("%1: the package's entry cannot be removed").arg(path);
+        return false;
+    }
+    std::optional<InstallList> list = InstallList::read(installFolder);
+    if (!list)
+        list = InstallList(payloadNames() << QStringLiteral("Cache/")).existingIn(installFolder);
+    list->add(InstallList::ofTree(tree));
+    return list->writeTo(path, error);
+}
+
 UpdateResult downloadFailure(const DownloadResult &download)
 {
     switch (download.status) {
@@ -104,12 +137,21 @@ QByteArray MainProgramProcessName()
 
 QString FirstNotRunnableProgram(const QString &installFolder)
 {
-    for (const QString &program : {kMainProgramFile, kUpdaterProgramFile}) {
-        const QByteArray path = QFile::encodeName(installFolder + QLatin1Char('/') + program);
+    const struct {
+        QString file;
+        mode_t anyOf; // one of these permission bits must be set
+        int access;
+    } needed[] = {
+        {kMainProgramFile, 0111, X_OK},
+        {kUpdaterProgramFile, 0111, X_OK},
+        {kLutPackFile, 0444, R_OK},
+    };
+    for (const auto &n : needed) {
+        const QByteArray path = QFile::encodeName(installFolder + QLatin1Char('/') + n.file);
         struct stat st;
-        if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 ||
-            ::access(path.constData(), X_OK) != 0)
-            return program;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & n.anyOf) == 0 ||
+            ::access(path.constData(), n.access) != 0)
+            return n.file;
     }
     return QString();
 }
@@ -117,6 +159,11 @@ QString FirstNotRunnableProgram(const QString &installFolder)
 UpdateJob::UpdateJob(platform::Processes &processes, const QString &installFolder)
     : m_processes(processes), m_installFolder(QDir::cleanPath(installFolder))
 {
+}
+
+void UpdateJob::setTestProbe(std::function<void(MoveInStep)> probe)
+{
+    testProbe() = std::move(probe);
 }
 
 void UpdateJob::setDownloadLimits(const HttpGetLimits &limits, int stallSeconds)
@@ -178,18 +225,37 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
     if (unpacked != UpdateResult::Installed)
         return fail(unpacked, error);
     QFile::remove(package);
+    if (!QDir().mkpath(tree) || !stageInstallList(tree, m_installFolder, &error))
+        return fail(writeFailure(errno), error);
 
     if (cancelled())
         return fail(UpdateResult::Cancelled, QStringLiteral("cancelled"));
     if (mainProgramRunning())
         return fail(UpdateResult::MainProgramRunning, QStringLiteral("the main program was started again"));
 
+    CRegistryHelper store(CRegistryHelper::kUpdaterStringBuffer);
+    QString oldVersion;
+    store.ReadString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), oldVersion);
+    MoveJournal journal;
+    if (!journal.create(staging.path() + QStringLiteral("/journal"), oldVersion, newVersion, &error))
+        return fail(writeFailure(errno), error);
+
     TreeOverlay overlay(tree, m_installFolder, staging.path() + QStringLiteral("/backup"));
+    overlay.setJournal(&journal);
+    overlay.moveLast(InstallList::kFileName); // the list never names what is not there yet
+    const QString listPath = m_installFolder + QLatin1Char('/') + InstallList::kFileName;
+    overlay.setProbe([&listPath](const QString &to, bool renamed) {
+        if (renamed)
+            probe(to == listPath ? MoveInStep::ListMovedIn : MoveInStep::Renamed);
+    });
     // What could not be put back after a failure exists only in the staging
-    // folder then: it stays, marked, and the result says where.
+    // folder then: it stays, marked, and the result says where. Once all is
+    // back, the journal has nothing left to undo.
     auto failMoved = [&](UpdateResult result, const QString &error) {
-        if (overlay.isRestored())
+        if (overlay.isRestored()) {
+            journal.discard();
             return fail(result, error);
+        }
         staging.keep();
         m_keptFolder = staging.path();
         return fail(UpdateResult::NotRestored,
@@ -199,16 +265,23 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
         return failMoved(overlay.isKindConflict() ? UpdateResult::KindConflict : UpdateResult::InstallFailed,
                          overlay.errorString());
     syncFileSystem(m_installFolder);
+    // Only a note for whoever reads the journal: without it the move-in
+    // is undone all the same.
+    if (!journal.recordDone(&error))
+        std::fprintf(stderr, "update: %s\n", qPrintable(error));
     const QString notRunnable = FirstNotRunnableProgram(m_installFolder);
     if (!notRunnable.isEmpty()) {
         overlay.undo();
         return failMoved(UpdateResult::NotRunnable,
-                         QStringLiteral("%1 would not be an executable file").arg(m_installFolder + '/' + notRunnable));
+                         QStringLiteral("%1 would not be usable").arg(m_installFolder + '/' + notRunnable));
     }
-    if (!CRegistryHelper(CRegistryHelper::kUpdaterStringBuffer)
-             .WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), newVersion)) {
+    if (!store.WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), newVersion)) {
         overlay.undo();
         return failMoved(UpdateResult::InstallFailed, QStringLiteral("DisplayVersion could not be recorded"));
     }
+    probe(MoveInStep::VersionRecorded);
+    // Should this note be missing, the recorded version tells the same.
+    if (!journal.recordVersionRecorded(&error))
+        std::fprintf(stderr, "update: %s\n", qPrintable(error));
     return UpdateResult::Installed;
 }

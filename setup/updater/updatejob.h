@@ -10,24 +10,34 @@
 //      (FindProcessByName / CloseProcessGracefully until none is found or a
 //      close fails). One still running: MainProgramRunning, nothing fetched.
 //   3. A private staging folder is made beside the installation (see
-//      StagingFolder); the package is downloaded into a file in it
-//      (DownloadFile: 200 and the announced length only). Progress reaches
-//      `progress`; 100 once the file is whole.
+//      StagingFolder: marked, and locked while the job runs); the package
+//      is downloaded into a file in it (DownloadFile: 200 and the announced
+//      length only). Progress reaches `progress`; 100 once the file is whole.
 //   4. The package is unpacked into the staging folder with the archive
 //      layer's secure extraction (zip, 7z, rar, tar; no entry outside the
 //      folder, no link escapes), synced to disk. A file whose entry carries
 //      no Unix mode (a package made on Windows) takes the mode of the
 //      installed file it replaces, or 0644 when it is new (less the umask).
+//      The unpacked tree then gets the installation's new list of what the
+//      product put there (InstallList::kFileName, replacing any entry of
+//      that name the package carries): the installation's list, or for one
+//      without a list the product's own names that stand there, plus every
+//      entry of the tree.
 //   5. Main program started again meanwhile: MainProgramRunning.
 //   6. The unpacked tree is laid over the installation by renames
-//      (TreeOverlay). An entry that would change the kind of an installed
-//      entry (a folder where a file is, or the reverse) fails the update
-//      before anything is moved (KindConflict).
+//      (TreeOverlay), the list last. An entry that would change the kind of
+//      an installed entry (a folder where a file is, or the reverse) fails
+//      the update before anything is moved (KindConflict). Every rename is
+//      recorded in a journal in the staging folder before it is made
+//      (MoveJournal, with the installed and the new version), and "done"
+//      once all are; a move-in cut short is undone from it at the updater's
+//      next start (CleanUpEarlierRuns).
 //   7. The installation's main program and updater must then be executable
-//      regular files; otherwise the files are put back (NotRunnable).
-//   8. DisplayVersion := `newVersion` is recorded only now. If it cannot be
-//      recorded the files are put back, so the installation and its
-//      recorded version always agree.
+//      regular files and its LUT pack a readable regular file, none of them
+//      a link; otherwise the files are put back (NotRunnable).
+//   8. DisplayVersion := `newVersion` is recorded only now, and then noted
+//      in the journal. If it cannot be recorded the files are put back, so
+//      the installation and its recorded version always agree.
 //   9. The staging folder goes, whatever happened, unless a file of the
 //      installation could not be put back after a failure: then it holds the
 //      only copy, is kept and marked (StagingFolder::keep), and the result is
@@ -60,6 +70,13 @@ enum class UpdateResult {
     Cancelled,
 };
 
+// The points of the move-in a test probe hears of (UpdateJob::setTestProbe).
+enum class MoveInStep {
+    Renamed,         // one rename of the move-in made
+    ListMovedIn,     // the last rename: the installation's list moved in
+    VersionRecorded, // DisplayVersion written, not yet noted in the journal
+};
+
 class UpdateJob
 {
 public:
@@ -71,6 +88,11 @@ public:
 
     UpdateResult run(const QString &address, const QString &newVersion,
                      const std::function<void(int percent)> &progress, const std::atomic<bool> *cancel);
+
+    // Test seam: `probe` is called on the job's thread at each step of every
+    // later move-in of the process (null: none). A test ends the process
+    // there to leave what a killed update leaves.
+    static void setTestProbe(std::function<void(MoveInStep)> probe);
 
     // What failed, for diagnostics (empty after Installed).
     QString errorString() const { return m_error; }
@@ -92,7 +114,8 @@ private:
 // The name the updater looks for among running programs.
 QByteArray MainProgramProcessName();
 
-// The first of the installation's main program and updater that is not an
-// executable regular file (links followed), as its file name; empty when
-// both are.
+// The first of the installation's main program, updater and LUT pack that
+// is not as the product needs it, as its file name: the programs must be
+// executable regular files, the pack a readable regular file, and none a
+// link. Empty when all three are.
 QString FirstNotRunnableProgram(const QString &installFolder);

@@ -1,7 +1,7 @@
 #include "setup/updater/updaterprogram.h"
 
-#include "setup/common/stagingfolder.h"
 #include "setup/kit/windowkit.h"
+#include "setup/updater/cleanupearlierruns.h"
 #include "setup/updater/cupdateframewnd.h"
 
 #include "platform/paths.h"
@@ -9,8 +9,7 @@
 #include "platform/singleinstance.h"
 
 #include <QApplication>
-
-#include <cstdio>
+#include <QStringList>
 
 namespace {
 constexpr quint32 kWindowStyle = 0x96C80000u; // popup, visible, caption, system menu
@@ -28,12 +27,12 @@ int RunUpdater(int argc, char **argv)
     platform::SingleInstance instance(kUpdaterInstanceKey);
     if (instance.anotherInstanceRuns("update"))
         return 0;
-    // No other updater runs now: staging folders beside the installation are
-    // what runs that were killed left behind. Those kept on purpose stay.
-    for (const QString &failure : StagingFolder::removeLeftovers(WindowKit::GetInstancePath(), false))
-        std::fprintf(stderr, "update: %s\n", qPrintable(failure));
+    // Before anything else: a move-in that a killed update cut short is
+    // undone, and the folders that ended updates left go.
+    const QStringList kept = CleanUpEarlierRuns(WindowKit::GetInstancePath());
 
     CUpdateFrameWnd window;
+    window.SetKeptAtStart(kept.value(0));
     window.Create(nullptr, QStringLiteral("Morvik升级程序"), kWindowStyle, kWindowExStyle);
     window.CenterWindow();
     window.ShowModal();

@@ -7,8 +7,10 @@
 // runs ends at once, silently, with exit code 0.
 inline const QString kUpdaterInstanceKey = QStringLiteral("Morvik升级程序");
 
-// Creates the application, takes the single-instance lock, removes the
-// staging folders that killed runs left beside the installation (not those
-// kept on purpose, see StagingFolder), runs the window (the update check,
-// then the update) and returns the exit code: 0.
+// Creates the application, takes the single-instance lock, puts in order
+// what earlier updates left beside the installation (CleanUpEarlierRuns:
+// a move-in cut short undone, the staging folders of ended updates removed,
+// not those kept on purpose), runs the window (the update check, then the
+// update; or, when a folder had to be kept, what it holds) and returns the
+// exit code: 0.
 int RunUpdater(int argc, char **argv);

@@ -68,9 +68,11 @@ TEST(StagingFolder, AKeptFolderStaysMarked)
     EXPECT_TRUE(StagingFolder::isKept(path));
 }
 
-// Beside <temp>/opt/ZEFA: folders left by runs that were killed (one with a
+// Beside <temp>/opt/ZEFA: folders left by updates that ended (one with a
 // link to a folder outside in it), one kept on purpose, one marked kept by
-// the marker inside, and entries of other names or kinds that must stay.
+// the marker inside, and entries that must stay: other names or kinds,
+// folders of the updater's names without its marker (the user's own), a
+// kept one without it, and one of another user.
 class StagingLeftovers : public ::testing::Test
 {
 protected:
@@ -84,8 +86,12 @@ protected:
         for (const char *name : {".ZEFA-update-a1B2c3/package", ".ZEFA-update-Zz9900/tree/lib/big",
                                  ".ZEFA-update-Kept01-kept/backup/ZEFA", ".ZEFA-update-Mark01/backup/ZEFA",
                                  ".ZEFA-update-Mark01/.kept", ".ZEFA-update-abc/x", ".ZEFA-update-a1B2c3d4/x",
-                                 ".other-update-a1B2c3/x", "ZEFA-update-a1B2c3/x", ".ZEFA-update-a1B2c3-old/x"})
+                                 ".other-update-a1B2c3/x", "ZEFA-update-a1B2c3/x", ".ZEFA-update-a1B2c3-old/x"}) {
             writeFile(opt + "/" + name);
+            mark(opt + "/" + QString::fromLatin1(name).section('/', 0, 0));
+        }
+        writeFile(opt + "/.ZEFA-update-backup/photo.jpg");
+        writeFile(opt + "/.ZEFA-update-Kept02-kept/backup/ZEFA");
         ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("outside")).constData(),
                             QFile::encodeName(opt + "/.ZEFA-update-a1B2c3/link").constData()),
                   0);
@@ -103,6 +109,10 @@ protected:
         f.write("x");
     }
 
+    // Gives `folder` the marker an update's folder holds, unlocked: what an
+    // ended update leaves.
+    void mark(const QString &folder) { writeFile(folder + '/' + platform::MarkedFolder::markerName()); }
+
     QStringList besideInstallation() const
     {
         return QDir(opt).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -113,7 +123,7 @@ protected:
     QString opt;
 };
 
-TEST_F(StagingLeftovers, AreFoundByTheirNameAndKeptOnesOnlyWhenAskedFor)
+TEST_F(StagingLeftovers, AreFoundByTheirNameAndMarkerAndKeptOnesOnlyWhenAskedFor)
 {
     EXPECT_EQ(StagingFolder::leftovers(opt + "/ZEFA", false),
               QStringList({opt + "/.ZEFA-update-Zz9900", opt + "/.ZEFA-update-a1B2c3"}));
@@ -123,11 +133,11 @@ TEST_F(StagingLeftovers, AreFoundByTheirNameAndKeptOnesOnlyWhenAskedFor)
     EXPECT_TRUE(StagingFolder::leftovers(dir.filePath("missing/ZEFA"), true).isEmpty());
 }
 
-TEST_F(StagingLeftovers, RemovingThemLeavesKeptOnesOtherNamesAndWhatLinksPointTo)
+TEST_F(StagingLeftovers, RemovingThemLeavesKeptOnesOtherNamesTheUsersFoldersAndWhatLinksPointTo)
 {
-    const QStringList others = {".ZEFA-update-File00", ".ZEFA-update-Link00",     ".ZEFA-update-a1B2c3-old",
-                                ".ZEFA-update-a1B2c3d4", ".ZEFA-update-abc",       ".other-update-a1B2c3",
-                                "ZEFA",                  "ZEFA-update-a1B2c3"};
+    const QStringList others = {".ZEFA-update-File00", ".ZEFA-update-Kept02-kept", ".ZEFA-update-Link00",
+                                ".ZEFA-update-a1B2c3-old", ".ZEFA-update-a1B2c3d4", ".ZEFA-update-abc",
+                                ".ZEFA-update-backup", ".other-update-a1B2c3", "ZEFA", "ZEFA-update-a1B2c3"};
     EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", false), QStringList());
     QStringList expected = others + QStringList{".ZEFA-update-Kept01-kept", ".ZEFA-update-Mark01"};
     expected.sort();
@@ -137,6 +147,32 @@ TEST_F(StagingLeftovers, RemovingThemLeavesKeptOnesOtherNamesAndWhatLinksPointTo
     EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", true), QStringList());
     EXPECT_EQ(besideInstallation(), others);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("outside/victim")));
+    EXPECT_TRUE(QFileInfo::exists(opt + "/.ZEFA-update-backup/photo.jpg")) << "the user's folder of that shape";
+}
+
+TEST_F(StagingLeftovers, AFolderOfARunningUpdateStays)
+{
+    // Another updater runs (say, with another $XDG_RUNTIME_DIR, so the
+    // single-instance lock did not keep this one out): its folder is locked.
+    StagingFolder running(opt + "/ZEFA");
+    ASSERT_TRUE(running.isValid());
+    writeFile(running.path() + "/package");
+    EXPECT_FALSE(StagingFolder::leftovers(opt + "/ZEFA", true).contains(running.path()));
+    EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", true), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(running.path() + "/package"));
+}
+
+TEST_F(StagingLeftovers, AnotherUsersFolderStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const QString theirs = opt + "/.ZEFA-update-Their1";
+    writeFile(theirs + "/package");
+    mark(theirs);
+    for (const QString &path : {theirs, theirs + "/package", theirs + '/' + platform::MarkedFolder::markerName()})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", true), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(theirs + "/package"));
 }
 
 TEST_F(StagingLeftovers, BesideALinkedInstallationTheyAreSoughtBesideTheRealFolder)
@@ -156,6 +192,36 @@ TEST(StagingFolder, LiesBesideTheRealFolderOfALinkedInstallation)
     StagingFolder staging(dir.filePath("opt/ZEFA"));
     ASSERT_TRUE(staging.isValid());
     EXPECT_EQ(QFileInfo(staging.path()).absolutePath(), dir.filePath("disk"));
+}
+
+TEST(StagingFolder, OneThatCannotBeRenamedIsKeptByAMarkerAndSurvivesTheNextStart)
+{
+    QTemporaryDir dir;
+    const QString install = dir.filePath("opt/ZEFA");
+    ASSERT_TRUE(QDir().mkpath(install));
+    QString path;
+    {
+        StagingFolder staging(install);
+        ASSERT_TRUE(staging.isValid());
+        path = staging.path();
+        // "<path>-kept" is taken, and not empty: the rename cannot go there.
+        ASSERT_TRUE(QDir().mkpath(path + "-kept/someone"));
+        ASSERT_TRUE(QDir().mkpath(path + "/backup"));
+        QFile only(path + "/backup/ZEFA");
+        ASSERT_TRUE(only.open(QIODevice::WriteOnly));
+        only.write("the only copy");
+        only.close();
+        staging.keep();
+        EXPECT_EQ(staging.path(), path);
+    }
+    EXPECT_TRUE(StagingFolder::isKept(path));
+    EXPECT_TRUE(StagingFolder::leftovers(install, false).isEmpty());
+    // What the updater's next start removes: not this one.
+    EXPECT_EQ(StagingFolder::removeLeftovers(install, false), QStringList());
+    QFile only(path + "/backup/ZEFA");
+    ASSERT_TRUE(only.open(QIODevice::ReadOnly));
+    EXPECT_EQ(only.readAll(), QByteArray("the only copy"));
+    EXPECT_TRUE(QFileInfo::exists(path + "-kept/someone")) << "what stood at the new name stays";
 }
 
 TEST(StagingFolder, ReportsAFolderThatCannotBeMade)

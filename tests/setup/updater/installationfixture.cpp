@@ -38,6 +38,10 @@ InstallationFixture::InstallationFixture(const QString &version, const QString &
     id.open(QIODevice::WriteOnly);
     id.write("old\n");
     id.close();
+    QFile pack(m_install + "/zat.dll");
+    pack.open(QIODevice::WriteOnly);
+    pack.write("the LUT pack\n");
+    pack.close();
     QFile readme(m_install + "/readme.txt");
     readme.open(QIODevice::WriteOnly);
     readme.write("installed before the update\n");

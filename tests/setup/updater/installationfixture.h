@@ -1,6 +1,6 @@
 // A test installation for the updater: a folder holding the main program's
-// stand-in as "ZEFA", an "update" script, the store's DisplayVersion, and the
-// stand-in's log.
+// stand-in as "ZEFA", an "update" script, a LUT pack "zat.dll", the store's
+// DisplayVersion, and the stand-in's log.
 #pragma once
 
 #include <QString>
@@ -13,7 +13,7 @@ class InstallationFixture
 {
 public:
     // Makes <temp>/opt/<name> with the stand-in (identity "old"), "update"
-    // (0755) and a "readme.txt", records `version` as DisplayVersion (none
+    // (0755), "zat.dll" and a "readme.txt", records `version` as DisplayVersion (none
     // when null) and points $ZEFA_TEST_STANDIN_LOG at a fresh log.
     explicit InstallationFixture(const QString &version = QStringLiteral("2.3.2"),
                                  const QString &name = QStringLiteral("ZEFA"));

@@ -1,6 +1,8 @@
 // Laying an unpacked tree over an installation, and putting it back.
 #include "setup/updater/treeoverlay.h"
 
+#include "setup/updater/movejournal.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -67,10 +70,16 @@ protected:
     {
         ::umask(022);
         ASSERT_TRUE(dir.isValid());
-        source = dir.filePath("source");
-        target = dir.filePath("install");
-        backup = dir.filePath("backup");
-        outside = dir.filePath("outside");
+        build(dir.path());
+    }
+
+    // The installation and the unpacked package under `root`.
+    void build(const QString &root)
+    {
+        source = root + "/source";
+        target = root + "/install";
+        backup = root + "/backup";
+        outside = root + "/outside";
         // The installation.
         writeFile(target + "/ZEFA", "old program", 0755);
         writeFile(target + "/keep.txt", "not in the package");
@@ -195,7 +204,103 @@ TEST_P(TreeOverlayBothWays, AnEntryThatWouldChangeTheKindOfAnInstalledOneMovesNo
     }
 }
 
+TEST_P(TreeOverlayBothWays, TheEntryToMoveLastIsMovedInAfterAllOthers)
+{
+    // Named to come first.
+    writeFile(source + "/.a-list", "new list");
+    writeFile(target + "/.a-list", "old list");
+    TreeOverlay overlay(source, target, backup, GetParam());
+    overlay.moveLast(".a-list");
+    QStringList renamedTo;
+    overlay.setProbe([&renamedTo](const QString &to, bool renamed) {
+        if (renamed)
+            renamedTo << to;
+    });
+    ASSERT_TRUE(overlay.apply()) << overlay.errorString().toStdString();
+    ASSERT_FALSE(renamedTo.isEmpty());
+    EXPECT_EQ(renamedTo.last(), target + "/.a-list");
+    EXPECT_EQ(renamedTo.count(target + "/.a-list"), 1);
+    EXPECT_EQ(snapshot(target)[".a-list"], "420 file new list");
+    overlay.undo();
+    EXPECT_EQ(snapshot(target)[".a-list"], "420 file old list");
+}
+
+// A move-in killed at any point, just before a rename or just after it:
+// the journal puts back everything, the installation and the package's tree
+// alike, and doing so again changes nothing.
+TEST_P(TreeOverlayBothWays, AMoveInKilledAnywhereIsUndoneFromItsJournal)
+{
+    for (int cut = 1;; ++cut) {
+        for (const bool afterRename : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "cut at step " << cut << (afterRename ? ", after" : ", before")
+                                            << " its rename");
+            QTemporaryDir run;
+            build(run.path());
+            const QString journalPath = run.filePath("journal");
+            const auto installBefore = snapshot(target);
+            const auto sourceBefore = snapshot(source);
+            const auto outsideBefore = snapshot(outside);
+
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                MoveJournal journal;
+                QString error;
+                if (!journal.create(journalPath, "2.3.2", "2.4.0", &error))
+                    ::_exit(2);
+                TreeOverlay overlay(source, target, backup, GetParam());
+                overlay.setJournal(&journal);
+                int step = 0;
+                overlay.setProbe([&](const QString &, bool renamed) {
+                    if (!renamed)
+                        ++step;
+                    if (step == cut && renamed == afterRename)
+                        ::_exit(0); // killed: nothing is put back
+                });
+                ::_exit(overlay.apply() ? 1 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 1) {
+                EXPECT_GT(cut, 4) << "the move-in has several renames";
+                return; // the move-in ran to its end before this step
+            }
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+
+            const auto journal = MoveJournal::read(journalPath);
+            ASSERT_TRUE(journal.has_value());
+            EXPECT_EQ(journal->oldVersion(), "2.3.2");
+            EXPECT_EQ(journal->newVersion(), "2.4.0");
+            EXPECT_EQ(journal->renames().size(), cut) << "each rename recorded before it is made";
+            EXPECT_FALSE(journal->isDone());
+            QString error;
+            ASSERT_TRUE(journal->undo({run.path()}, &error)) << error.toStdString();
+            EXPECT_EQ(snapshot(target), installBefore);
+            EXPECT_EQ(snapshot(source), sourceBefore);
+            EXPECT_EQ(snapshot(outside), outsideBefore);
+            ASSERT_TRUE(journal->undo({run.path()}, &error)) << error.toStdString();
+            EXPECT_EQ(snapshot(target), installBefore);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SwapOrMoveAside, TreeOverlayBothWays, ::testing::Bool());
+
+TEST_F(TreeOverlayTest, AJournalNamingPlacesOutsideItsFoldersMovesNothing)
+{
+    MoveJournal journal;
+    QString error;
+    ASSERT_TRUE(journal.create(dir.filePath("journal"), "2.3.2", "2.4.0", &error));
+    TreeOverlay overlay(source, target, backup);
+    overlay.setJournal(&journal);
+    ASSERT_TRUE(overlay.apply());
+    const auto after = snapshot(target);
+    const auto read = MoveJournal::read(dir.filePath("journal"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_FALSE(read->undo({source, backup}, &error)) << "the installation is not among them";
+    EXPECT_EQ(snapshot(target), after);
+}
 
 TEST_F(TreeOverlayTest, AFailingMovePutsBackWhatWasDone)
 {

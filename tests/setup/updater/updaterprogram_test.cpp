@@ -3,11 +3,13 @@
 // installation whose main program (the stand-in) is running.
 #include "installationfixture.h"
 
+#include "setup/common/installlist.h"
 #include "setup/common/stagingfolder.h"
 #include "setup/updater/updatecheck.h"
 #include "setup/updater/updaterprogram.h"
 
 #include "platform/archivefixtures.h"
+#include "platform/markedfolder.h"
 #include "platform/singleinstance.h"
 
 #include "service/vendorservice.h"
@@ -72,10 +74,9 @@ PreparedUpdater prepareUpdater(const InstallationFixture &install, const Json::V
     return prepared;
 }
 
-// Runs the updater as prepareUpdater() installs it, to its end.
-UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &boxes)
+// Runs the updater that `prepared` names, as it stands, to its end.
+UpdaterRun runPrepared(const PreparedUpdater &prepared)
 {
-    const PreparedUpdater prepared = prepareUpdater(install, boxes);
     QProcess process;
     process.setProcessEnvironment(prepared.environment);
     process.start(prepared.program, QStringList());
@@ -100,6 +101,49 @@ UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &box
         }
     }
     return run;
+}
+
+// Runs the updater as prepareUpdater() installs it, to its end.
+UpdaterRun runUpdater(const InstallationFixture &install, const Json::Value &boxes)
+{
+    return runPrepared(prepareUpdater(install, boxes));
+}
+
+// The build's package, laid over the installation whole, with the
+// installation's list naming it.
+void expectPackageApplied(const InstallationFixture &install)
+{
+    const auto installed = archivetest::snapshot(install.installFolder());
+    const auto packaged = archivetest::snapshot(kPackageTree);
+    ASSERT_FALSE(packaged.isEmpty());
+    for (auto it = packaged.cbegin(); it != packaged.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(installed.value(it.key()), it.value());
+    }
+    const auto list = InstallList::read(install.installFolder());
+    ASSERT_TRUE(list.has_value());
+    for (const QString &entry : packaged.keys())
+        EXPECT_TRUE(list->contains(entry)) << entry.toStdString();
+}
+
+void servePackage()
+{
+    Json::Value package;
+    package["path"] = "/packages/ZEFA-2.3.3.zip";
+    package["file"] = ZEFA_TEST_UPDATE_PACKAGE;
+    ASSERT_TRUE(VendorService::script(package));
+}
+
+// The folders of the staging folders' names beside the installation, be
+// their updates running or not.
+QStringList stagingFolders(const InstallationFixture &install)
+{
+    QStringList found;
+    for (const QString &name : QDir(install.parentFolder())
+                                   .entryList({".ZEFA-update-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                              QDir::Name))
+        found << install.parentFolder() + '/' + name;
+    return found;
 }
 
 Json::Value box(const QString &text)
@@ -135,10 +179,7 @@ TEST(UpdaterProgram, UpdatesARunningInstallationOnceAndStartsTheNewMainProgram)
 {
     InstallationFixture install(QStringLiteral("2.3.2"));
     const qint64 running = install.startMainProgram();
-    Json::Value package;
-    package["path"] = "/packages/ZEFA-2.3.3.zip";
-    package["file"] = ZEFA_TEST_UPDATE_PACKAGE;
-    ASSERT_TRUE(VendorService::script(package));
+    servePackage();
     offer("2.3.3", "/packages/ZEFA-2.3.3.zip");
 
     const UpdaterRun first = runUpdater(install, box(updatetext::kOutOfDate));
@@ -155,13 +196,8 @@ TEST(UpdaterProgram, UpdatesARunningInstallationOnceAndStartsTheNewMainProgram)
     EXPECT_TRUE(starts[1].endsWith(" 2.3.3")) << "the package's main program: " << starts[1].toStdString();
 
     // The package laid over the installation, modes included; the rest stays.
+    expectPackageApplied(install);
     const auto installed = archivetest::snapshot(install.installFolder());
-    const auto packaged = archivetest::snapshot(kPackageTree);
-    ASSERT_FALSE(packaged.isEmpty());
-    for (auto it = packaged.cbegin(); it != packaged.cend(); ++it) {
-        SCOPED_TRACE(it.key().toStdString());
-        EXPECT_EQ(installed.value(it.key()), it.value());
-    }
     EXPECT_TRUE(installed.value("update").startsWith("file 0755 ")) << "executables stay executable";
     EXPECT_TRUE(installed.contains("readme.txt"));
     EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.3"));
@@ -188,7 +224,7 @@ TEST(UpdaterProgram, StagingFoldersOfKilledRunsGoAtTheNextStartAndKeptOnesStay)
     offer("2.3.3", "/packages/slow.zip");
 
     // Killed during the download: its staging folder, with the partial
-    // package, stays behind.
+    // package, stays behind. While it runs, it is no leftover.
     const PreparedUpdater prepared = prepareUpdater(install, box(updatetext::kOutOfDate));
     QProcess killed;
     killed.setProcessEnvironment(prepared.environment);
@@ -196,19 +232,21 @@ TEST(UpdaterProgram, StagingFoldersOfKilledRunsGoAtTheNextStartAndKeptOnesStay)
     ASSERT_TRUE(killed.waitForStarted());
     const bool downloading = pollUntil(
         [&] {
-            const QStringList found = StagingFolder::leftovers(install.installFolder(), false);
+            const QStringList found = stagingFolders(install);
             return !found.isEmpty() && QFileInfo(found.first() + "/package").size() > 0;
         },
         30000);
+    EXPECT_TRUE(StagingFolder::leftovers(install.installFolder(), true).isEmpty()) << "its update runs";
     killed.kill();
     killed.waitForFinished();
     ASSERT_TRUE(downloading);
     const QStringList left = StagingFolder::leftovers(install.installFolder(), false);
-    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(left, stagingFolders(install));
     // One a run kept on purpose, holding the only copy of a file.
     const QString kept = install.parentFolder() + "/.ZEFA-update-Kept01-kept";
     ASSERT_TRUE(QDir().mkpath(kept + "/backup"));
     archivetest::writeAll(kept + "/backup/readme.txt", "the only copy");
+    archivetest::writeAll(kept + "/" + platform::MarkedFolder::markerName(), QByteArray());
 
     // The next run, with nothing to update, clears what the killed one left.
     scriptCode(-7);
@@ -219,6 +257,68 @@ TEST(UpdaterProgram, StagingFoldersOfKilledRunsGoAtTheNextStartAndKeptOnesStay)
     EXPECT_EQ(archivetest::readAll(kept + "/backup/readme.txt"), QByteArray("the only copy"));
     EXPECT_EQ(QDir(install.parentFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList({".ZEFA-update-Kept01-kept", "ZEFA"}));
+}
+
+// A move-in cut short as by a kill or a power loss: after its first rename
+// (the installation half new), after its last (all new under the old
+// version), or once the new version is recorded. The next start, with no
+// update offered, finds the installation wholly old again and matching its
+// recorded version (wholly new, once that was recorded), and no folder left;
+// offered again, the update applies whole.
+TEST(UpdaterProgram, AMoveInCutShortIsUndoneAtTheNextStartAndThenAppliesWhole)
+{
+    const struct {
+        const char *endAt;
+        bool versionRecorded;
+    } rows[] = {{"first", false}, {"last", false}, {"recorded", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.endAt);
+        InstallationFixture install(QStringLiteral("2.3.2"));
+        servePackage();
+        offer("2.3.3", "/packages/ZEFA-2.3.3.zip");
+        PreparedUpdater prepared = prepareUpdater(install, box(updatetext::kOutOfDate));
+        // The installed main program told apart from the package's (the
+        // same stand-in) by a few bytes after its end.
+        QFile installed(install.installFolder() + "/ZEFA");
+        ASSERT_TRUE(installed.open(QIODevice::Append));
+        installed.write("the old build");
+        installed.close();
+        const auto before = archivetest::snapshot(install.installFolder());
+        prepared.environment.insert("ZEFA_TEST_END_UPDATE_AT", row.endAt);
+        const UpdaterRun cut = runPrepared(prepared);
+        ASSERT_EQ(cut.exitCode, 86) << cut.stderrText.toStdString();
+        ASSERT_EQ(stagingFolders(install).size(), 1);
+        EXPECT_NE(archivetest::snapshot(install.installFolder()), before) << "cut after something was moved in";
+        if (std::string(row.endAt) != "first")
+            expectPackageApplied(install); // the list, moved in last, too
+        EXPECT_EQ(InstallationFixture::displayVersion(), row.versionRecorded ? "2.3.3" : "2.3.2");
+
+        // The next start: whichever updater the installation now holds.
+        scriptCode(-7);
+        prepared.environment.remove("ZEFA_TEST_END_UPDATE_AT");
+        const UpdaterRun next = runPrepared(prepared);
+        ASSERT_TRUE(next.finished);
+        EXPECT_EQ(next.exitCode, 0) << next.stderrText.toStdString();
+        EXPECT_TRUE(stagingFolders(install).isEmpty());
+        ASSERT_TRUE(install.waitForLines("started ", 1));
+        if (row.versionRecorded) {
+            expectPackageApplied(install);
+            EXPECT_EQ(InstallationFixture::displayVersion(), "2.3.3");
+            EXPECT_TRUE(install.starts().value(0).endsWith(" 2.3.3"));
+            continue;
+        }
+        EXPECT_EQ(archivetest::snapshot(install.installFolder()), before) << "wholly the old installation";
+        EXPECT_EQ(InstallationFixture::displayVersion(), "2.3.2");
+        EXPECT_TRUE(install.starts().value(0).endsWith(" old")) << install.starts().value(0).toStdString();
+
+        offer("2.3.3", "/packages/ZEFA-2.3.3.zip");
+        const UpdaterRun again = runUpdater(install, box(updatetext::kOutOfDate));
+        ASSERT_TRUE(again.finished);
+        EXPECT_EQ(again.exitCode, 0) << again.stderrText.toStdString();
+        expectPackageApplied(install);
+        EXPECT_EQ(InstallationFixture::displayVersion(), "2.3.3");
+        EXPECT_TRUE(stagingFolders(install).isEmpty());
+    }
 }
 
 TEST(UpdaterProgram, ASecondUpdaterEndsAtOnceWithoutAWord)

@@ -3,6 +3,7 @@
 // loopback vendor service and the main program's stand-in.
 #include "installationfixture.h"
 
+#include "setup/common/installlist.h"
 #include "setup/kit/cbuttonui.h"
 #include "setup/kit/cprogressui.h"
 #include "setup/kit/ctextui.h"
@@ -395,6 +396,13 @@ TEST_F(UpdaterWindowTest, AnOfferedPackageIsLaidOverTheInstallationAndTheNewMain
             EXPECT_EQ(contents.value(it.key()), it.value()) << it.key().toStdString();
         EXPECT_TRUE(contents.value("ZEFA").startsWith("file 0755 "));
         EXPECT_TRUE(contents.value("bin/tool").startsWith("file 0750 "));
+        // The installation had no list: the product's names standing there
+        // and everything the update moved in.
+        const auto list = InstallList::read(here.installFolder());
+        ASSERT_TRUE(list.has_value());
+        EXPECT_EQ(list->entries(), InstallList({"ZEFA", "update", "zat.dll", "standin-id", "bin/", "bin/tool", "lib/",
+                                                "lib/libzefa.so", "lib/current"})
+                                       .entries());
         EXPECT_EQ(contents.value("lib/current"), "link -> libzefa.so");
         EXPECT_TRUE(contents.contains("readme.txt")) << "what the package does not name stays";
         EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.4.0"));
@@ -582,30 +590,45 @@ TEST_F(UpdaterWindowTest, APackageMadeOnWindowsTakesTheInstalledModesAndTheNewMa
 }
 
 // Failures after the package was downloaded and unpacked whole: the move-in
-// is refused or put back, and the old version stays recorded.
+// is refused or put back, the installation's list with the rest, and the
+// old version stays recorded.
 TEST_F(UpdaterWindowTest, APackageThatWouldBreakTheInstallationChangesNothing)
 {
     const struct Row {
         const char *name;
         QList<archivetest::Entry> entries;
         UpdateResult result;
+        Format format;
     } rows[] = {
         {"a ZEFA folder where the main program is",
          {file("standin-id", "new\n"), file("ZEFA/ZEFA.exe", "MZ", 0755), file("ZEFA/readme.txt", "x")},
-         UpdateResult::KindConflict},
+         UpdateResult::KindConflict, Format::Zip},
         {"a file where a folder is", {file("standin-id", "new\n"), file("lib", "not a folder")},
-         UpdateResult::KindConflict},
+         UpdateResult::KindConflict, Format::Zip},
         {"a main program that is not executable", {file("ZEFA", standinBinary(), 0644), file("standin-id", "new\n")},
-         UpdateResult::NotRunnable},
+         UpdateResult::NotRunnable, Format::Zip},
         {"an updater that is a dangling link", {file("ZEFA", standinBinary(), 0755), softLink("update", "gone")},
-         UpdateResult::NotRunnable},
+         UpdateResult::NotRunnable, Format::Zip},
+        // The main program would start the updater for good.
+        {"a main program that is a link to the updater", {softLink("ZEFA", "update"), file("standin-id", "new\n")},
+         UpdateResult::NotRunnable, Format::Zip},
+        {"a main program that is a link to a folder", {softLink("ZEFA", "."), file("standin-id", "new\n")},
+         UpdateResult::NotRunnable, Format::Zip},
+        {"an updater that is a link to the main program",
+         {file("ZEFA", standinBinary(), 0755), softLink("update", "ZEFA")}, UpdateResult::NotRunnable, Format::Zip},
+        // The main program would have no looks.
+        {"a LUT pack no one may read", {file("ZEFA", standinBinary(), 0755), file("zat.dll", "the new pack", 0000)},
+         UpdateResult::NotRunnable, Format::TarGzip},
+        {"a LUT pack that is a link", {file("ZEFA", standinBinary(), 0755), softLink("zat.dll", "ZEFA")},
+         UpdateResult::NotRunnable, Format::TarGzip},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         InstallationFixture here;
         ASSERT_TRUE(QDir().mkpath(here.installFolder() + "/lib"));
         archivetest::writeAll(here.installFolder() + "/lib/old.so", "a library");
-        servePackage(here.parentFolder() + "/..", "/pkg", Format::Zip, row.entries);
+        ASSERT_TRUE(InstallList({"ZEFA", "update", "zat.dll", "lib/", "lib/old.so"}).write(here.installFolder()));
+        servePackage(here.parentFolder() + "/..", "/pkg", row.format, row.entries);
         expectFailedUpdate(here, row.result);
     }
 }
@@ -649,6 +672,44 @@ TEST_F(UpdaterWindowTest, APackageAnsweredWithAnotherStatusThan200IsRefused)
         serveBytes(dir.path(), "/pkg", package, status);
         expectFailedUpdate(here, UpdateResult::DownloadFailed);
     }
+}
+
+TEST_F(UpdaterWindowTest, TheInstallationsListGrowsByWhatTheUpdateMovesIn)
+{
+    const InstallList before({"ZEFA", "update", "zat.dll", "Uninstall", "Cache/", "standin-id"});
+    ASSERT_TRUE(before.write(install.installFolder()));
+    // A package with an entry of the list's name: it is not taken.
+    QList<archivetest::Entry> entries = nextVersion();
+    entries << file(InstallList::kFileName + "/not-a-list", "x");
+    servePackage(install.parentFolder() + "/..", "/pkg", Format::Zip, entries);
+    offer("/pkg");
+    MessageBoxScript boxes({{updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok}});
+    CUpdateFrameWnd window;
+    create(window);
+    finish(window);
+    ASSERT_TRUE(window.IsClosed()) << text(window).toStdString();
+    const auto list = InstallList::read(install.installFolder());
+    ASSERT_TRUE(list.has_value()) << "a list of ours, as a regular file";
+    InstallList expected = before;
+    expected.add(InstallList({"ZEFA", "standin-id", "bin/", "bin/tool", "lib/", "lib/libzefa.so", "lib/current"}));
+    EXPECT_EQ(list->entries(), expected.entries());
+}
+
+TEST_F(UpdaterWindowTest, AFolderKeptAtTheStartIsShownInsteadOfACheck)
+{
+    scriptReply(R"({"code": 500})");
+    const QString kept = install.parentFolder() + "/.ZEFA-update-AbC123-kept";
+    CUpdateFrameWnd window;
+    window.SetKeptAtStart(kept);
+    create(window);
+    EXPECT_FALSE(window.IsClosed());
+    EXPECT_TRUE(window.GetWidget()->isVisible());
+    EXPECT_EQ(text(window), CUpdateFrameWnd::FailureText(UpdateResult::NotRestored, kept));
+    EXPECT_EQ(window.m_progressBar->GetValue(), 0);
+    EXPECT_FALSE(window.IsDownloading());
+    EXPECT_EQ(VendorService::requests("/api/client/init").size(), 0u) << "no update over what is not whole";
+    QThread::msleep(100);
+    EXPECT_TRUE(install.starts().isEmpty());
 }
 
 TEST_F(UpdaterWindowTest, EveryFailureTextFitsWhereTheWindowShowsIt)
