@@ -10,10 +10,10 @@
 //      and the program goes on; a stop request while the update message is
 //      up ends the program without starting the updater);
 //   4. the application font and icon, the web engine's certificate checks;
-//   5. the looks folders that ended runs left removed; the LUT pack unpacked
-//      into the temporary folder, then the program's application-data folder
-//      removed (both only when the pack exists; a folder that is, holds or
-//      lies inside the program's own folder is never cleared);
+//   5. the looks folders that ended runs left behind removed; when the LUT
+//      pack exists, it is unpacked into the temporary folder and then the
+//      program's application-data folder is removed (a folder that is,
+//      holds or lies inside the program's own folder is never cleared);
 //   6. the main window "Morvik" shown and the event loop run; its result is
 //      the exit code;
 //   7. after the loop: the looks this run unpacked removed, the window
