@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,25 +18,29 @@ namespace platform {
 
 namespace {
 
-bool removeEntry(int parent, const char *name);
+bool removeEntry(int parent, const char *name, const dev_t *device);
 
-// Removes everything in the open folder `folder` (its descriptor is taken).
-bool emptyFolder(UniqueFd folder)
+// Removes everything in the open folder `folder` (its descriptor is taken),
+// which lies on `device`.
+bool emptyFolder(UniqueFd folder, dev_t device)
 {
     DIR *dir = ::fdopendir(folder.get());
     if (!dir)
         return false;
     folder.release();
     // The names first: a folder changed while it is read may list entries
-    // twice or not at all.
+    // twice or not at all. Sorted, so the entries go in the same order on
+    // every file system.
     std::vector<QByteArray> names;
     while (const dirent *entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
             names.emplace_back(entry->d_name);
     }
+    std::sort(names.begin(), names.end());
     bool removed = true;
+    // An entry that stays does not keep its siblings.
     for (const QByteArray &name : names)
-        removed = removeEntry(::dirfd(dir), name.constData()) && removed;
+        removed = removeEntry(::dirfd(dir), name.constData(), &device) && removed;
     ::closedir(dir);
     return removed;
 }
@@ -43,7 +49,9 @@ bool emptyFolder(UniqueFd folder)
 // path). The entry is opened as a folder only when it is one and not a link
 // (O_NOFOLLOW | O_DIRECTORY), so whatever it is at that moment, a link is
 // never followed: a link or anything else that is not a folder is unlinked.
-bool removeEntry(int parent, const char *name)
+// Below the top (`device` given), a folder on another device than the top
+// (a file system mounted there) is left as it is and counts as not removed.
+bool removeEntry(int parent, const char *name, const dev_t *device)
 {
     UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.isValid()) {
@@ -55,10 +63,23 @@ bool removeEntry(int parent, const char *name)
         // still go when it is empty.
         return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
     }
-    const bool emptied = emptyFolder(std::move(folder));
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0 || (device && st.st_dev != *device))
+        return false;
+    const bool emptied = emptyFolder(std::move(folder), st.st_dev);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
         return emptied;
     return false;
+}
+
+// The top of a tree: "folder/" names what "folder" points to when it is a
+// link, so the name is taken without its trailing slashes and a link
+// standing there goes as a link.
+bool removeTop(int parent, QByteArray name)
+{
+    while (name.size() > 1 && name.endsWith('/'))
+        name.chop(1);
+    return removeEntry(parent, name.constData(), nullptr);
 }
 
 } // namespace
@@ -67,12 +88,12 @@ bool removeTree(const QString &path)
 {
     if (path.isEmpty())
         return true;
-    return removeEntry(AT_FDCWD, QFile::encodeName(path).constData());
+    return removeTop(AT_FDCWD, QFile::encodeName(path));
 }
 
 bool removeTreeAt(int parent, const char *name)
 {
-    return removeEntry(parent, name);
+    return removeTop(parent, QByteArray(name));
 }
 
 } // namespace platform

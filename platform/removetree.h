@@ -5,7 +5,15 @@
 // link). removeTree() removes whatever stands at the path as it is: a link is
 // removed as a link, a file as a file, a folder after everything in it,
 // where links to folders are again removed as links and never entered. Only
-// the links of the path's parent folders are followed, as by any path.
+// the links of the path's parent folders are followed, as by any path; the
+// path is taken without its trailing slashes ("folder/" removes a link
+// standing at "folder", not what it points to).
+//
+// The removal stays on the file system of the path's top, as
+// "rm -r --one-file-system" does: a folder inside the tree on another device
+// (a file system mounted there) is neither entered nor removed, and counts as
+// not removed. An entry that cannot be removed does not keep its siblings:
+// everything else that can go goes.
 //
 // Thread: any thread.
 #pragma once

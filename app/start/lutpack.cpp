@@ -4,17 +4,39 @@
 #include "common/constants.h"
 #include "common/optionstore.h"
 #include "platform/archiveextractor.h"
+#include "platform/clearablefolder.h"
+#include "platform/markedfolder.h"
 #include "platform/paths.h"
 #include "platform/removetree.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// The fresh private folder the looks of this run went to, if any.
-QString privateLooksFolder;
+// The folder the looks of this run went to (empty: none), and when that is
+// a fresh private one, its lock, held until it has been removed.
+QString unpackedLooksFolder;
+std::unique_ptr<platform::MarkedFolder> privateLooksFolder;
+
+// Makes `standard` an empty private folder for the looks; false, with the
+// reason, when it is not to be used.
+bool prepareStandardFolder(const QString &standard, QString *reason)
+{
+    if (!platform::isClearableFolder(standard, reason) || !platform::makePrivateFolder(standard, reason))
+        return false;
+    // Whatever an earlier run or anyone else left there goes, links as
+    // links: the unpacking would stop at a link standing in its way.
+    if (!platform::removeTree(standard)) {
+        *reason = QStringLiteral("what it holds cannot be removed");
+        return false;
+    }
+    return platform::makePrivateFolder(standard, reason);
+}
 
 } // namespace
 
@@ -44,30 +66,42 @@ bool unpackLooksForRun(const QString &packPath, std::chrono::milliseconds timeLi
     const QString standard = standardLutFolder();
     QDir().mkpath(temp);
     QString reason;
-    if (platform::makePrivateFolder(standard, &reason)) {
+    if (prepareStandardFolder(standard, &reason)) {
+        unpackedLooksFolder = standard;
         setLutFolder(QString());
         return unpackLutPack(packPath, temp, timeLimit);
     }
-    QString why;
-    const QString fresh = platform::makeFreshPrivateFolder(standard, &why);
-    if (fresh.isEmpty()) {
+    auto fresh = std::make_unique<platform::MarkedFolder>(standard + QLatin1Char('-'));
+    if (!fresh->isValid()) {
         std::fprintf(stderr, "ZEFA: the looks are missing: %s is unusable (%s) and no private folder can be made: %s\n",
-                     qPrintable(standard), qPrintable(reason), qPrintable(why));
+                     qPrintable(standard), qPrintable(reason), qPrintable(fresh->errorString()));
         return false;
     }
     std::fprintf(stderr, "ZEFA: %s is unusable (%s); the looks go to %s\n", qPrintable(standard),
-                 qPrintable(reason), qPrintable(fresh));
-    privateLooksFolder = fresh;
-    setLutFolder(fresh + QLatin1Char('/') + productName);
-    return unpackLutPack(packPath, fresh, timeLimit);
+                 qPrintable(reason), qPrintable(fresh->path()));
+    unpackedLooksFolder = fresh->path();
+    privateLooksFolder = std::move(fresh);
+    setLutFolder(unpackedLooksFolder + QLatin1Char('/') + productName);
+    return unpackLutPack(packPath, unpackedLooksFolder, timeLimit);
 }
 
 void removeUnpackedLooks()
 {
-    platform::removeTree(standardLutFolder());
-    if (!privateLooksFolder.isEmpty()) {
-        platform::removeTree(privateLooksFolder);
-        privateLooksFolder.clear();
-        setLutFolder(QString());
+    if (!unpackedLooksFolder.isEmpty())
+        platform::removeTree(unpackedLooksFolder);
+    unpackedLooksFolder.clear();
+    privateLooksFolder.reset();
+    setLutFolder(QString());
+}
+
+void removeLooksOfEndedRuns()
+{
+    const QFileInfo standard(standardLutFolder());
+    const QRegularExpression name(QRegularExpression::escape(standard.fileName() + QLatin1Char('-'))
+                                  + QStringLiteral("[A-Za-z0-9]{6}"));
+    for (const QString &folder : platform::MarkedFolder::abandoned(standard.path(), name)) {
+        platform::UniqueFd lock;
+        if (platform::MarkedFolder::isAbandoned(folder, &lock) && platform::isClearableFolder(folder))
+            platform::removeTree(folder);
     }
 }

@@ -1,11 +1,12 @@
 // The LUT pack at start and at the end: the pack "zat.dll" in the install
 // folder is unpacked into the per-user temporary folder, where every look
 // file is looked up ("<temporary folder>/ZEFA/<category>/<n>.CUBE",
-// app/editor/lutfilepath.h), and that folder is removed when the program
-// ends.
+// app/editor/lutfilepath.h), and the folder it went to is removed when the
+// program ends.
 //
-// Thread: unpackLutPack() any thread; unpackLooksForRun() and
-// removeUnpackedLooks() the GUI thread, at start and at the end.
+// Thread: unpackLutPack() any thread; unpackLooksForRun(),
+// removeUnpackedLooks() and removeLooksOfEndedRuns() the GUI thread, at start
+// and at the end.
 #pragma once
 
 #include <QString>
@@ -33,15 +34,27 @@ bool unpackLutPack(const QString &packPath, const QString &destination,
 // Unpacks the pack at `packPath` for this run and makes lutFolder() name the
 // folder its looks lie in. That is standardLutFolder() ("<temporary
 // folder>/ZEFA") when it is a folder of ours or can be made one
-// (platform::makePrivateFolder). When something else stands there (a link, a
-// file, a folder of another user), it is left as it is, never followed, and
-// the pack goes into a fresh private folder "<temporary folder>/ZEFA-XXXXXX"
-// instead, whose "ZEFA" then holds the looks; one line on standard error
-// says so. The result is unpackLutPack()'s.
+// (platform::makePrivateFolder) and it does not overlap the program's own
+// folder (platform::isClearableFolder); whatever stands in it is removed
+// first (links as links), so the pack goes into an empty folder. When
+// something else stands there (a link, a file, a folder of another user), or
+// the program is installed there or around it, it is left as it is, never
+// followed, and the pack goes into a fresh private folder "<temporary
+// folder>/ZEFA-XXXXXX" instead (platform::MarkedFolder, its marker locked
+// while the program runs), whose "ZEFA" then holds the looks; one line on
+// standard error says so. The result is unpackLutPack()'s.
 bool unpackLooksForRun(const QString &packPath, std::chrono::milliseconds timeLimit = lutPackTimeLimit);
 
-// Removes standardLutFolder() and the fresh private folder of
-// unpackLooksForRun(), if one was made, with everything in them; a link
-// standing at either goes as a link, and no link is followed
-// (platform::removeTree). Nothing is reported.
+// Removes the folder unpackLooksForRun() unpacked into, with everything in
+// it: standardLutFolder() when it was used, else the fresh private folder.
+// What stood at standardLutFolder() and was not used stays. No link is
+// followed (platform::removeTree); nothing is reported.
 void removeUnpackedLooks();
+
+// Removes the fresh private folders of earlier runs that have ended without
+// removing theirs (killed, crashed): "<temporary folder>/ZEFA-XXXXXX" of this
+// user holding the marker, whose lock no running copy holds
+// (platform::MarkedFolder::abandoned). Each goes while its lock is held, so
+// no other copy of the program takes it meanwhile; the folder of a copy that
+// still runs (in another session) is never touched.
+void removeLooksOfEndedRuns();

@@ -7,6 +7,7 @@
 #include "app/window/ravqt.h"
 #include "net/netsession.h"
 #include "net/versioncheck.h"
+#include "platform/clearablefolder.h"
 #include "platform/paths.h"
 #include "platform/qttranslations.h"
 #include "platform/removetree.h"
@@ -25,16 +26,18 @@ namespace {
 
 // The program's own folder in the application-data location, which may hold
 // what an earlier version left there (the web pages' storage among it). A
-// link standing there goes as a link; nothing behind one is touched.
+// link standing there goes as a link; nothing behind one is touched. When
+// the program is installed there (or around it), it is left alone.
 void removeAppDataFolder()
 {
     const QString folder = platform::appDataDir();
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && platform::isClearableFolder(folder))
         platform::removeTree(folder);
 }
 
 void unpackLooks()
 {
+    removeLooksOfEndedRuns();
     const QString pack = lutPackPath();
     if (!QFile::exists(pack))
         return;

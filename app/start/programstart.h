@@ -1,7 +1,7 @@
 // The main program from its start to its end, in one pass on the GUI thread:
 //
 //   1. the application object (desktop OpenGL), the cv::Mat meta type,
-//      libcurl's set-up, SIGTERM and SIGINT ending the event loop;
+//      libcurl's set-up, SIGTERM, SIGINT and SIGHUP ending the event loop;
 //   2. one running copy per user: a second one ends at once with exit code 1,
 //      showing nothing;
 //   3. the version check (net/versioncheck.h); when the service offers
@@ -10,13 +10,15 @@
 //      and the program goes on; a stop request while the update message is
 //      up ends the program without starting the updater);
 //   4. the application font and icon, the web engine's certificate checks;
-//   5. the LUT pack unpacked into the temporary folder, then the program's
-//      application-data folder removed (both only when the pack exists);
+//   5. the looks folders that ended runs left behind removed; when the LUT
+//      pack exists, it is unpacked into the temporary folder and then the
+//      program's application-data folder is removed (a folder that is,
+//      holds or lies inside the program's own folder is never cleared);
 //   6. the main window "Morvik" shown and the event loop run; its result is
 //      the exit code;
-//   7. after the loop: the unpacked looks removed, the window destroyed, the
-//      single-instance lock released, running transfers ended and libcurl
-//      cleaned up.
+//   7. after the loop: the looks this run unpacked removed, the window
+//      destroyed, the single-instance lock released, running transfers ended
+//      and libcurl cleaned up.
 //
 // main() is runMainProgram(argc, argv); test builds pass hooks that report
 // the start's progress.

@@ -38,6 +38,10 @@ QuitOnSignals::QuitOnSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &m_previousTerm);
     sigaction(SIGINT, &action, &m_previousInt);
+    // Started under nohup, the program keeps ignoring a hang-up.
+    sigaction(SIGHUP, nullptr, &m_previousHup);
+    if (m_previousHup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignals::readRequests);
@@ -49,6 +53,7 @@ QuitOnSignals::~QuitOnSignals()
         return;
     sigaction(SIGTERM, &m_previousTerm, nullptr);
     sigaction(SIGINT, &m_previousInt, nullptr);
+    sigaction(SIGHUP, &m_previousHup, nullptr);
     delete m_notifier;
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

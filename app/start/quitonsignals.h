@@ -1,10 +1,11 @@
 // Ends the event loop when the process is asked to stop with SIGTERM (the
-// updater, a session ending) or SIGINT (Ctrl+C in a terminal), so the
-// program's clean-up after the loop still runs.
+// updater, a session ending), SIGINT (Ctrl+C in a terminal) or SIGHUP (the
+// terminal that started it closed; not when started ignoring it, as under
+// nohup), so the program's clean-up after the loop still runs.
 //
 // Usage
 //   QApplication app(argc, argv);
-//   QuitOnSignals quitOnSignals;   // from here on the two signals quit
+//   QuitOnSignals quitOnSignals;   // from here on the three signals quit
 //   ...
 //   if (!quitOnSignals.received()) // a request that came before exec()
 //       exitCode = app.exec();
@@ -50,4 +51,5 @@ private:
     bool m_received = false;
     struct sigaction m_previousTerm = {};
     struct sigaction m_previousInt = {};
+    struct sigaction m_previousHup = {};
 };

@@ -7,6 +7,7 @@
 #include "app/window/servicepage.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
+#include "platform/clearablefolder.h"
 #include "platform/messagebox.h"
 #include "platform/removetree.h"
 
@@ -75,9 +76,10 @@ void RAVQT::clearHttpCacheFolder()
     // The pages start from an empty HTTP cache. The profile's own clearing
     // runs asynchronously and holds back for good the loads it overlaps,
     // the first loads included, leaving both pages blank (httpcacheclearer.h);
-    // the cache folder is therefore removed before any page has used it.
+    // the cache folder is therefore removed before any page has used it,
+    // unless the program is installed there or around it.
     const QString folder = QWebEngineProfile::defaultProfile()->cachePath();
-    if (!folder.isEmpty() && QDir::isAbsolutePath(folder))
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && platform::isClearableFolder(folder))
         platform::removeTree(folder);
 }
 

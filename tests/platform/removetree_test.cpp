@@ -1,5 +1,7 @@
 // Removing a folder with everything in it: whatever stands at the path goes
-// as it is, and no link, at the path or inside, is ever followed.
+// as it is, no link, at the path or inside, is ever followed, the removal
+// stays on the file system of the path, and an entry that stays does not
+// keep its siblings.
 #include "platform/removetree.h"
 
 #include "support/qtprinters.h"
@@ -10,8 +12,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The name whose removal the C library's unlinkat() refuses in this test
+// (below), as an entry that cannot be removed even by root; none when null.
+const char *refusedName = nullptr;
+
+} // namespace
+
+// This test's unlinkat(): the system's, except that it refuses `refusedName`.
+extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
+{
+    if (refusedName && std::strcmp(name, refusedName) == 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return int(::syscall(SYS_unlinkat, folder, name, flags));
+}
 
 namespace {
 
@@ -103,18 +131,22 @@ TEST_F(RemoveTreeTest, WhatStandsAtThePathGoesAsItIsAndNoLinkIsFollowed)
     };
     int n = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString folder = m_base + QStringLiteral("/case-%1").arg(++n);
-        const QString path = folder + QStringLiteral("/ZEFA");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        writeFile(folder + QStringLiteral("/beside.txt"), "beside");
-        c.plant(path);
-        EXPECT_TRUE(platform::removeTree(path));
-        EXPECT_FALSE(standsThere(path));
-        expectElsewhereKept();
-        // Nothing beside the path went.
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                  QStringList{QStringLiteral("beside.txt")});
+        // The path as it is and with trailing slashes, which name what a
+        // link points to: it is still the link that goes.
+        for (const char *slashes : {"", "/", "//"}) {
+            SCOPED_TRACE(std::string(c.name) + ", path ending in \"" + slashes + "\"");
+            const QString folder = m_base + QStringLiteral("/case-%1").arg(++n);
+            const QString path = folder + QStringLiteral("/ZEFA");
+            ASSERT_TRUE(QDir().mkpath(folder));
+            writeFile(folder + QStringLiteral("/beside.txt"), "beside");
+            c.plant(path);
+            EXPECT_TRUE(platform::removeTree(path + QLatin1String(slashes)));
+            EXPECT_FALSE(standsThere(path));
+            expectElsewhereKept();
+            // Nothing beside the path went.
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      QStringList{QStringLiteral("beside.txt")});
+        }
     }
 }
 
@@ -151,6 +183,128 @@ TEST_F(RemoveTreeTest, WhatCannotBeRemovedIsReported)
     const QString fdinfo = QStringLiteral("/proc/self/fdinfo");
     EXPECT_FALSE(platform::removeTree(fdinfo));
     EXPECT_TRUE(QFileInfo(fdinfo).isDir());
+}
+
+// A tree whose entry "sub/m" stays, between siblings on both sides in name
+// order, and beside folders and files one level up.
+class UnremovableEntryTest : public RemoveTreeTest
+{
+protected:
+    void plantTree(const QString &top)
+    {
+        for (const char *name : {"a.txt", "b/deep.txt", "sub/a.txt", "sub/b/deep.txt", "sub/y/deep.txt",
+                                 "sub/z.txt", "y/deep.txt", "z.txt"})
+            writeFile(top + QLatin1Char('/') + QLatin1String(name), name);
+        link(m_elsewhere, top + QStringLiteral("/sub/n-link"));
+    }
+
+    // Only the entry that stays and the folders holding it are left.
+    void expectOnlyTheEntryLeft(const QString &top)
+    {
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        EXPECT_EQ(QDir(top).entryList(all), QStringList{QStringLiteral("sub")});
+        EXPECT_EQ(QDir(top + QStringLiteral("/sub")).entryList(all), QStringList{QStringLiteral("m")});
+        expectElsewhereKept();
+    }
+};
+
+TEST_F(UnremovableEntryTest, TheSiblingsOfAnEntryThatCannotBeRemovedStillGo)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> plant;
+    } cases[] = {
+        {"a file", [](const QString &path) { writeFile(path, "stays"); }},
+        {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = m_base + QStringLiteral("/top-%1").arg(++n);
+        plantTree(top);
+        c.plant(top + QStringLiteral("/sub/m"));
+        refusedName = "m";
+        const bool removed = platform::removeTree(top);
+        refusedName = nullptr;
+        EXPECT_FALSE(removed);
+        expectOnlyTheEntryLeft(top);
+    }
+}
+
+// What a child process in a mount namespace of its own saw: the mount's
+// content after the removal, and removeTree()'s result. "skip <reason>"
+// when the machine refuses the mount.
+QByteArray removeTreeAroundAMount(const QString &top, const QString &mountPoint)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "error: pipe";
+    const pid_t child = ::fork();
+    if (child < 0)
+        return "error: fork";
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const auto say = [&](const QByteArray &what) {
+            (void)!::write(pipeFds[1], what.constData(), size_t(what.size()));
+            ::_exit(0);
+        };
+        // What failed, with the system's reason.
+        const auto sayError = [&](const char *what) { say(what + QByteArray(": ") + QByteArray(std::strerror(errno))); };
+        const auto writeId = [](const char *file, const QByteArray &line) {
+            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+            sayError("skip unshare");
+        if (uid != 0
+            && (!writeId("/proc/self/setgroups", "deny")
+                || !writeId("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+                || !writeId("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")))
+            sayError("skip user namespace");
+        // Nothing of what follows reaches the test's own mount namespace.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            sayError("skip private mounts");
+        const QByteArray point = QFile::encodeName(mountPoint);
+        if (::mount("zefa-test", point.constData(), "tmpfs", 0, "size=1m") != 0)
+            sayError("skip tmpfs");
+        const QByteArray inside = point + "/inside.txt";
+        const int fd = ::open(inside.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            sayError("error: no file in the mount");
+        ::close(fd);
+        const bool removed = platform::removeTree(top);
+        struct stat st;
+        say(QByteArray(removed ? "removed" : "not removed")
+            + (::lstat(inside.constData(), &st) == 0 ? ", mount kept" : ", mount emptied"));
+    }
+    ::close(pipeFds[1]);
+    QByteArray said;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, int(n));
+    ::close(pipeFds[0]);
+    ::waitpid(child, nullptr, 0);
+    return said;
+}
+
+TEST_F(UnremovableEntryTest, AFileSystemMountedInsideTheTreeIsLeftAndItsSiblingsStillGo)
+{
+    const QString top = m_base + QStringLiteral("/top");
+    plantTree(top);
+    const QString mountPoint = top + QStringLiteral("/sub/m");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const QByteArray said = removeTreeAroundAMount(top, mountPoint);
+    if (said.startsWith("skip "))
+        GTEST_SKIP() << "this machine refuses a mount in a namespace of the test's own: " << said.mid(5).toStdString();
+    EXPECT_EQ(said.toStdString(), "not removed, mount kept");
+    // The mount went with the child's namespace: its mount point is left.
+    expectOnlyTheEntryLeft(top);
 }
 
 } // namespace

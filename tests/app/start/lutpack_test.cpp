@@ -9,6 +9,8 @@
 #include "support/qtprinters.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
+#include "platform/markedfolder.h"
+#include "platform/removetree.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace archivetest;
 
@@ -148,7 +152,7 @@ protected:
     QString m_elsewhere;
 };
 
-TEST_F(LooksOfTheRun, GoToTheStandardFolderOrAFreshPrivateOneAndAreGoneAtTheEnd)
+TEST_F(LooksOfTheRun, GoToAnEmptiedStandardFolderOrAFreshPrivateOneAndOnlyThatOneGoesAtTheEnd)
 {
     const QString standard = standardLutFolder();
     ASSERT_EQ(standard, qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA"));
@@ -162,48 +166,134 @@ TEST_F(LooksOfTheRun, GoToTheStandardFolderOrAFreshPrivateOneAndAreGoneAtTheEnd)
          [&] {
              ASSERT_TRUE(QDir().mkpath(standard + QStringLiteral("/0")));
              writeAll(standard + QStringLiteral("/0/0.CUBE"), "earlier");
+             writeAll(standard + QStringLiteral("/0/7.CUBE"), "earlier");
+         },
+         true},
+        // A link where the pack puts a category would stop the unpacking.
+        {"a folder holding a link to a folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(standard));
+             ASSERT_TRUE(QFile::link(m_elsewhere, standard + QStringLiteral("/0")));
          },
          true},
         {"a link to a folder", [&] { ASSERT_TRUE(QFile::link(m_elsewhere, standard)); }, false},
         {"a file", [&] { writeAll(standard, "a file"); }, false},
+        {"a folder of another user",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(standard));
+             writeAll(standard + QStringLiteral("/theirs.txt"), "theirs");
+             ASSERT_EQ(::chown(QFile::encodeName(standard).constData(), 65534, 65534), 0);
+         },
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "a folder of another user" && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": needs root to give a folder to another user\n", c.name);
+            continue;
+        }
         c.plant();
-        const mode_t planted = modeOf(standard);
+        const QMap<QString, QString> planted = snapshot(qEnvironmentVariable("TMPDIR"));
+        const mode_t plantedMode = modeOf(standard);
         testing::internal::CaptureStderr();
         EXPECT_TRUE(unpackLooksForRun(m_pack));
         const std::string error = testing::internal::GetCapturedStderr();
 
         const QString looks = lutFolder();
-        EXPECT_EQ(readAll(lutFilePath(looks, 0, 0)), look);
-        EXPECT_EQ(readAll(lutFilePath(looks, 5, 19)), look);
+        QString fresh;
         if (c.standardUsed) {
             EXPECT_EQ(looks, standard);
             EXPECT_EQ(error, "");
+            // Only what the pack holds.
+            EXPECT_EQ(snapshot(looks).keys(), (QStringList{QStringLiteral("0"), QStringLiteral("0/0.CUBE"),
+                                                           QStringLiteral("5"), QStringLiteral("5/19.CUBE")}));
         } else {
-            // "<standard>-XXXXXX/ZEFA", in a real folder nobody else can enter.
-            const QString fresh = QFileInfo(looks).path();
+            // "<standard>-XXXXXX/ZEFA", in a real folder nobody else can
+            // enter, marked as the folder of a run that lasts.
+            fresh = QFileInfo(looks).path();
             EXPECT_EQ(QFileInfo(looks).fileName(), QStringLiteral("ZEFA"));
             EXPECT_TRUE(fresh.startsWith(standard + QLatin1Char('-'))) << looks.toStdString();
             EXPECT_TRUE(S_ISDIR(modeOf(fresh)));
             EXPECT_EQ(modeOf(fresh) & 07777, 0700u);
             EXPECT_TRUE(S_ISDIR(modeOf(looks)));
+            EXPECT_TRUE(QFileInfo(fresh + QLatin1Char('/') + platform::MarkedFolder::markerName()).isFile());
+            EXPECT_FALSE(platform::MarkedFolder::isAbandoned(fresh));
             EXPECT_THAT(error, testing::HasSubstr("the looks go to " + fresh.toStdString() + "\n"));
-            // What stood there stays as it was.
-            EXPECT_EQ(modeOf(standard), planted);
+            EXPECT_EQ(modeOf(standard), plantedMode);
         }
+        EXPECT_EQ(readAll(lutFilePath(looks, 0, 0)), look);
+        EXPECT_EQ(readAll(lutFilePath(looks, 5, 19)), look);
         expectElsewhereKept();
+        // The clean-up of ended runs leaves this run's folder alone.
+        removeLooksOfEndedRuns();
+        EXPECT_EQ(readAll(lutFilePath(looks, 0, 0)), look);
 
         removeUnpackedLooks();
-        EXPECT_EQ(modeOf(standard), 0u) << "nothing stands there";
         EXPECT_EQ(modeOf(looks), 0u);
-        EXPECT_EQ(QDir(qEnvironmentVariable("TMPDIR"))
-                      .entryList({QStringLiteral("ZEFA*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
-                  QStringList());
         EXPECT_EQ(lutFolder(), standard);
+        if (c.standardUsed) {
+            EXPECT_EQ(modeOf(standard), 0u) << "nothing stands there";
+        } else {
+            EXPECT_EQ(modeOf(fresh), 0u);
+            // What stood there is as it was.
+            EXPECT_EQ(snapshot(qEnvironmentVariable("TMPDIR")), planted);
+        }
         expectElsewhereKept();
+        ASSERT_TRUE(platform::removeTree(standard));
     }
+}
+
+// The fresh private folders of runs that have ended (their marker's lock
+// free) go at the next start; nothing else beside the looks folder does.
+TEST_F(LooksOfTheRun, TheFreshFoldersOfEndedRunsGoAndNothingElse)
+{
+    const QString standard = standardLutFolder();
+    const QString prefix = standard + QLatin1Char('-');
+    const auto put = [](const QString &path, const QByteArray &data) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        writeAll(path, data);
+    };
+    QStringList ended;
+    for (int i = 0; i < 2; ++i) {
+        platform::MarkedFolder run(prefix);
+        ASSERT_TRUE(run.isValid()) << run.errorString().toStdString();
+        put(run.path() + QStringLiteral("/ZEFA/0/0.CUBE"), look);
+        ended << run.path();
+    }
+    platform::MarkedFolder live(prefix);
+    ASSERT_TRUE(live.isValid());
+    put(live.path() + QStringLiteral("/ZEFA/0/0.CUBE"), look);
+    // Not ours: no marker, and a link to an ended folder elsewhere.
+    put(standard + QStringLiteral("-plain1/kept.txt"), "kept");
+    QString endedElsewhere;
+    {
+        platform::MarkedFolder run(m_folder.filePath(QStringLiteral("ZEFA-")));
+        endedElsewhere = run.path();
+    }
+    ASSERT_TRUE(QFile::link(endedElsewhere, standard + QStringLiteral("-link01")));
+    // Another name: a marked folder that is not one of the looks.
+    QString otherName;
+    {
+        platform::MarkedFolder run(standard + QStringLiteral("-other-"));
+        otherName = run.path();
+    }
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    const QMap<QString, QString> before = snapshot(temp);
+
+    removeLooksOfEndedRuns();
+
+    QMap<QString, QString> expected = before;
+    for (const QString &folder : ended) {
+        const QString name = QFileInfo(folder).fileName();
+        ASSERT_TRUE(before.contains(name + QStringLiteral("/ZEFA/0/0.CUBE")));
+        for (const QString &key : before.keys()) {
+            if (key == name || key.startsWith(name + QLatin1Char('/')))
+                expected.remove(key);
+        }
+    }
+    EXPECT_EQ(snapshot(temp), expected);
+    EXPECT_TRUE(QFileInfo(endedElsewhere).isDir());
+    EXPECT_TRUE(QFileInfo(otherName).isDir());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/start/updaterhandover.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
+#include "platform/markedfolder.h"
 #include "service/vendorservice.h"
 #include "support/qtprinters.h"
 
@@ -88,6 +89,12 @@ std::map<QString, QStringList> allLooks()
 bool lutFolderExists()
 {
     return QFileInfo::exists(standardLooksFolder());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Whether anything, a dangling link included, stands at `path`.
@@ -323,6 +330,7 @@ TEST_F(ProgramStartTest, TheLooksAreUnpackedForTheRunAndGoneAfterItHoweverItEnds
         {"window closed", 0},
         {"SIGTERM", SIGTERM},
         {"SIGINT", SIGINT},
+        {"SIGHUP", SIGHUP},
     };
     for (const auto &end : ends) {
         SCOPED_TRACE(end.name);
@@ -354,9 +362,10 @@ TEST_F(ProgramStartTest, TheLooksAreUnpackedForTheRunAndGoneAfterItHoweverItEnds
 }
 
 // Links in place of the two folders the program removes, each pointing to a
-// folder holding files: each link goes as a link and nothing behind it is
-// touched; the looks still come, into a fresh private folder of their own,
-// which the program reads them from and removes at the end.
+// folder holding files: nothing behind them is touched. The application-data
+// link goes as a link; the looks still come, into a fresh private folder of
+// their own, which the program reads them from and removes at the end,
+// leaving the link in the looks' place as it was.
 TEST_F(ProgramStartTest, LinksInPlaceOfTheFoldersItRemovesGoAsLinksAndTheLooksStillCome)
 {
     putPack();
@@ -400,10 +409,135 @@ TEST_F(ProgramStartTest, LinksInPlaceOfTheFoldersItRemovesGoAsLinksAndTheLooksSt
     EXPECT_EQ(filesUnder(dataTarget), dataTargetFiles);
 
     terminate(run);
-    EXPECT_FALSE(standsThere(standardLooksFolder()));
+    // The link the looks did not go through stays; the fresh folder goes.
+    EXPECT_EQ(QFileInfo(standardLooksFolder()).symLinkTarget(), looksTarget);
     EXPECT_FALSE(standsThere(fresh));
     EXPECT_EQ(filesUnder(looksTarget), looksTargetFiles);
     EXPECT_EQ(filesUnder(dataTarget), dataTargetFiles);
+}
+
+// Started ignoring hang-ups (as under nohup), the program outlives the
+// terminal that started it; it still ends on SIGTERM.
+TEST_F(ProgramStartTest, StartedIgnoringHangUpsTheProgramKeepsRunningOnOne)
+{
+    putPack();
+    MainProgramRun run(QStringLiteral("nohup"));
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    run.start();
+    ASSERT_EQ(::sigaction(SIGHUP, &previous, nullptr), 0);
+    ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+    run.sendSignal(SIGHUP);
+    EXPECT_FALSE(run.waitForExit(2000));
+    EXPECT_EQ(unpackedLooks(), allLooks());
+    terminate(run);
+    EXPECT_FALSE(lutFolderExists());
+}
+
+// A file of the user's where the looks folder goes: the looks of each run
+// go to a fresh private folder of their own, and the file stays. A run that
+// is killed cannot remove its folder: the next start does, and leaves alone
+// the folder of a run that still lasts (here one the test holds, as a copy in
+// another session would).
+TEST_F(ProgramStartTest, AFileWhereTheLooksGoStaysAndTheLooksOfAKilledRunGoAtTheNextStart)
+{
+    putPack();
+    writeFile(standardLooksFolder(), "the user's file");
+    platform::MarkedFolder lasting(standardLooksFolder() + QLatin1Char('-'));
+    ASSERT_TRUE(lasting.isValid()) << lasting.errorString().toStdString();
+    const QString lastingLook = lasting.path() + QStringLiteral("/ZEFA/0/0.CUBE");
+    writeFile(lastingLook, "a look of a run that lasts");
+    const auto looksOf = [](const MainProgramRun &run) {
+        return QString::fromStdString(run.report("shown").front()["looks"].asString());
+    };
+
+    MainProgramRun killed(QStringLiteral("killed"));
+    killed.start();
+    ASSERT_TRUE(killed.waitForShown()) << killed.standardError().toStdString();
+    const QString killedLooks = looksOf(killed);
+    EXPECT_TRUE(killedLooks.startsWith(standardLooksFolder() + QLatin1Char('-'))) << killedLooks.toStdString();
+    EXPECT_EQ(unpackedLooks(killedLooks), allLooks());
+    killed.sendSignal(SIGKILL);
+    ASSERT_TRUE(killed.waitForExit());
+    const QString killedFolder = QFileInfo(killedLooks).path();
+    ASSERT_TRUE(QFileInfo(killedFolder).isDir());
+
+    MainProgramRun next(QStringLiteral("next"));
+    next.start();
+    ASSERT_TRUE(next.waitForShown()) << next.standardError().toStdString();
+    const QString looks = looksOf(next);
+    EXPECT_TRUE(looks.startsWith(standardLooksFolder() + QLatin1Char('-'))) << looks.toStdString();
+    EXPECT_NE(looks, killedLooks);
+    EXPECT_EQ(unpackedLooks(looks), allLooks());
+    EXPECT_FALSE(standsThere(killedFolder));
+    EXPECT_EQ(readFile(lastingLook), "a look of a run that lasts");
+
+    // A hang-up (the terminal that started it closed) ends it cleanly too.
+    next.sendSignal(SIGHUP);
+    ASSERT_TRUE(next.waitForExit());
+    EXPECT_EQ(next.exitCode(), 0) << next.standardError().toStdString();
+    EXPECT_FALSE(standsThere(QFileInfo(looks).path()));
+    EXPECT_EQ(readFile(standardLooksFolder()), "the user's file");
+    EXPECT_EQ(readFile(lastingLook), "a look of a run that lasts");
+    EXPECT_EQ(QDir(qEnvironmentVariable("TMPDIR"))
+                  .entryList({QStringLiteral("ZEFA*")}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("ZEFA"), QFileInfo(lasting.path()).fileName()}));
+}
+
+// The product installed in a folder the program clears at start or at the
+// end (the application-data folder, the looks' folder, the web engine's
+// cache): the program leaves that folder alone, says so in one line, shows
+// its looks and ends with every installed file in place.
+TEST_F(ProgramStartTest, InstalledWhereItClearsFoldersTheProgramLeavesItsInstallationAlone)
+{
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    const struct {
+        const char *name;
+        QString folder;
+        QString line; // on standard error
+    } places[] = {
+        {"application data", qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA"),
+         qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA is left alone: it is, holds or lies inside")},
+        {"looks", temp + QStringLiteral("/ZEFA"),
+         temp + QStringLiteral("/ZEFA is unusable (it is, holds or lies inside")},
+        {"web cache", qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/ZEFA/QtWebEngine/Default"),
+         qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/ZEFA/QtWebEngine/Default is left alone: it is")},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        const QString install = place.folder;
+        ASSERT_TRUE(QDir().mkpath(install + QStringLiteral("/Cache")));
+        const QString program = install + QStringLiteral("/ZEFA");
+        copyFile(QStringLiteral(ZEFA_TEST_MAIN_BUILD), program);
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(QStringLiteral(ZEFA_TEST_MAIN_BUILD))));
+        copyFile(QStringLiteral(ZEFA_TEST_LUT_PACK), install + QStringLiteral("/zat.dll"));
+        writeFile(install + QStringLiteral("/update"), "the updater");
+        writeFile(install + QStringLiteral("/Uninstall"), "the uninstaller");
+        writeFile(install + QStringLiteral("/ZEFA.png"), "the icon");
+        writeFile(install + QStringLiteral("/.installed-files"), "the list\nZEFA\nupdate\nUninstall\nzat.dll\n");
+        ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, install));
+        const std::map<QString, QByteArray> installed = filesUnder(install);
+
+        MainProgramRun run(QString::fromLatin1(place.name).replace(QLatin1Char(' '), QLatin1Char('-')), program);
+        run.start();
+        ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+        EXPECT_EQ(unpackedLooks(QString::fromStdString(run.report("shown").front()["looks"].asString())),
+                  allLooks());
+        EXPECT_TRUE(run.standardError().contains(place.line)) << run.standardError().toStdString();
+        terminate(run);
+
+        const std::map<QString, QByteArray> after = filesUnder(install);
+        for (const auto &file : installed) {
+            SCOPED_TRACE(file.first.toStdString());
+            EXPECT_TRUE(after.count(file.first) && after.at(file.first) == file.second);
+        }
+        EXPECT_TRUE(QFileInfo(install + QStringLiteral("/Cache")).isDir());
+        EXPECT_EQ(QDir(temp).entryList({QStringLiteral("ZEFA-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                  QStringList()) << "the fresh looks folder went";
+        ASSERT_TRUE(QDir(install).removeRecursively());
+    }
 }
 
 TEST_F(ProgramStartTest, WithoutThePackTheWindowOpensAndTheApplicationDataStays)
