@@ -3,6 +3,7 @@
 #include "setup/common/setupconstants.h"
 
 #include "platform/atomicfile.h"
+#include "platform/entrykind.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,23 +11,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 const QString InstallList::kFileName = QStringLiteral(".installed-files");
+
+using platform::EntryKind;
+using platform::entryKindAt;
 
 namespace {
 
 const QByteArray kHeading = "# ZEFA installed files 1";
-
-enum class Kind { None, Folder, Other };
-
-Kind kindAt(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return Kind::None;
-    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
-}
 
 bool isSafeEntry(const QString &entry)
 {
@@ -82,7 +75,7 @@ InstallList::InstallList(const QStringList &entries)
 std::optional<InstallList> InstallList::read(const QString &installFolder)
 {
     const QString path = installFolder + QLatin1Char('/') + kFileName;
-    if (kindAt(path) != Kind::Other || QFileInfo(path).isSymLink())
+    if (entryKindAt(path) != EntryKind::Other || QFileInfo(path).isSymLink())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -107,7 +100,7 @@ InstallList InstallList::ofTree(const QString &root)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = base.relativeFilePath(path);
-        entries << (kindAt(path) == Kind::Folder ? relative + QLatin1Char('/') : relative);
+        entries << (entryKindAt(path) == EntryKind::Folder ? relative + QLatin1Char('/') : relative);
     }
     return InstallList(entries);
 }
@@ -124,8 +117,8 @@ InstallList InstallList::existingIn(const QString &folder) const
         QString path = folder + QLatin1Char('/') + entry;
         if (isFolderEntry(entry))
             path.chop(1); // with its "/", a link would be followed
-        const Kind kind = kindAt(path);
-        if (kind != Kind::None && (kind == Kind::Folder) == isFolderEntry(entry))
+        const EntryKind kind = entryKindAt(path);
+        if (kind != EntryKind::None && (kind == EntryKind::Folder) == isFolderEntry(entry))
             kept << entry;
     }
     return InstallList(kept);
@@ -162,12 +155,12 @@ QStringList payloadNames()
 bool isProductInstallation(const QString &folder)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (QFileInfo(clean).fileName() != QLatin1String("ZEFA") || kindAt(clean) != Kind::Folder
+    if (QFileInfo(clean).fileName() != QLatin1String("ZEFA") || entryKindAt(clean) != EntryKind::Folder
         || QFileInfo(clean).isSymLink())
         return false;
     for (const QString &name : {InstallList::kFileName, kUninstallerFile}) {
         const QString path = clean + QLatin1Char('/') + name;
-        if (kindAt(path) == Kind::Other && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
+        if (entryKindAt(path) == EntryKind::Other && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
             return true;
     }
     return false;

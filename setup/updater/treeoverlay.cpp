@@ -2,6 +2,8 @@
 
 #include "setup/updater/movejournal.h"
 
+#include "platform/entrykind.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,20 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+
+using platform::EntryKind;
+using platform::entryKindAt;
 
 namespace {
-
-enum class Kind { None, Folder, Other };
-
-// What lies at `path`, links not followed.
-Kind kindAt(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return Kind::None;
-    return S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
-}
 
 QString join(const QString &folder, const QString &relative)
 {
@@ -43,7 +36,7 @@ bool TreeOverlay::apply()
     m_error.clear();
     m_restored = true;
     m_kindConflict = false;
-    if (kindAt(m_target) != Kind::Folder) {
+    if (entryKindAt(m_target) != EntryKind::Folder) {
         m_error = QStringLiteral("%1 is not a folder").arg(m_target);
         return false;
     }
@@ -52,9 +45,9 @@ bool TreeOverlay::apply()
         m_kindConflict = true;
         m_error = QStringLiteral("%1: %2 would replace %3")
                       .arg(join(m_target, conflict),
-                           kindAt(join(m_source, conflict)) == Kind::Folder ? QStringLiteral("a folder")
+                           entryKindAt(join(m_source, conflict)) == EntryKind::Folder ? QStringLiteral("a folder")
                                                                              : QStringLiteral("a file"),
-                           kindAt(join(m_target, conflict)) == Kind::Folder ? QStringLiteral("a folder")
+                           entryKindAt(join(m_target, conflict)) == EntryKind::Folder ? QStringLiteral("a folder")
                                                                              : QStringLiteral("a file"));
         return false;
     }
@@ -74,13 +67,13 @@ QString TreeOverlay::kindConflict(const QString &relative) const
 {
     for (const QString &name : entriesOf(relative)) {
         const QString entry = relative.isEmpty() ? name : relative + '/' + name;
-        const Kind have = kindAt(join(m_target, entry));
-        if (have == Kind::None)
+        const EntryKind have = entryKindAt(join(m_target, entry));
+        if (have == EntryKind::None)
             continue;
-        const Kind brought = kindAt(join(m_source, entry));
-        if ((have == Kind::Folder) != (brought == Kind::Folder))
+        const EntryKind brought = entryKindAt(join(m_source, entry));
+        if ((have == EntryKind::Folder) != (brought == EntryKind::Folder))
             return entry;
-        if (have == Kind::Folder) {
+        if (have == EntryKind::Folder) {
             const QString inner = kindConflict(entry);
             if (!inner.isEmpty())
                 return inner;
@@ -98,7 +91,7 @@ bool TreeOverlay::overlay(const QString &relative)
         if (!overlayEntry(relative, name))
             return false;
     }
-    if (top && !m_last.isEmpty() && kindAt(join(m_source, m_last)) != Kind::None)
+    if (top && !m_last.isEmpty() && entryKindAt(join(m_source, m_last)) != EntryKind::None)
         return overlayEntry(relative, m_last);
     return true;
 }
@@ -108,10 +101,10 @@ bool TreeOverlay::overlayEntry(const QString &relative, const QString &name)
     const QString entry = relative.isEmpty() ? name : relative + '/' + name;
     const QString from = join(m_source, entry);
     const QString to = join(m_target, entry);
-    const Kind have = kindAt(to);
-    if (kindAt(from) == Kind::Folder && have == Kind::Folder)
+    const EntryKind have = entryKindAt(to);
+    if (entryKindAt(from) == EntryKind::Folder && have == EntryKind::Folder)
         return overlay(entry);
-    if (have != Kind::None && m_swap) {
+    if (have != EntryKind::None && m_swap) {
         if (swap(from, to))
             return true;
         if (!m_error.isEmpty())
@@ -122,7 +115,7 @@ bool TreeOverlay::overlayEntry(const QString &relative, const QString &name)
         }
         m_swap = false; // this file system cannot: move aside from here on
     }
-    if (have != Kind::None) {
+    if (have != EntryKind::None) {
         const QString saved = join(m_backup, entry);
         if (!QDir().mkpath(join(m_backup, relative))) {
             m_error = QStringLiteral("%1: cannot be made").arg(join(m_backup, relative));
