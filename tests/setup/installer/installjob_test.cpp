@@ -59,6 +59,18 @@ void writeFile(const QString &path, const QByteArray &content)
     ASSERT_EQ(file.write(content), content.size());
 }
 
+// Lays `files` out in `folder`: a name ending in "/" as an empty folder, any
+// other as a file holding `content`, or its own name when that is null.
+void layOut(const QString &folder, const QStringList &files, const QByteArray &content = QByteArray())
+{
+    for (const QString &file : files) {
+        if (isFolderEntry(file))
+            ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') + file));
+        else
+            writeFile(folder + QLatin1Char('/') + file, content.isNull() ? file.toUtf8() : content);
+    }
+}
+
 ArchiveWriter::Entry entry(const QString &name, const QByteArray &data, mode_t mode = S_IFREG | 0644)
 {
     ArchiveWriter::Entry e;
@@ -438,13 +450,7 @@ TEST_F(InstallJobTest, InAnotherFolderWhatStandsInTheWayFailsTheInstallAndStays)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        for (const QString &file : row.files) {
-            if (isFolderEntry(file)) {
-                ASSERT_TRUE(QDir().mkpath(row.folder + QLatin1Char('/') + file));
-            } else {
-                writeFile(row.folder + QLatin1Char('/') + file, file.toUtf8());
-            }
-        }
+        layOut(row.folder, row.files);
         if (row.files.contains(QStringLiteral("Documents/"))) {
             ASSERT_TRUE(QFile::link(row.folder + QStringLiteral("/Documents"), row.folder + QStringLiteral("/docs")));
         }
@@ -489,13 +495,7 @@ TEST_F(InstallJobTest, TheListNamesWhatThePayloadPutThere)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        for (const QString &file : row.files) {
-            if (isFolderEntry(file)) {
-                ASSERT_TRUE(QDir().mkpath(row.folder + QLatin1Char('/') + file));
-            } else {
-                writeFile(row.folder + QLatin1Char('/') + file, "old");
-            }
-        }
+        layOut(row.folder, row.files, "old");
         if (!row.oldList.isEmpty()) {
             ASSERT_TRUE(InstallList(row.oldList).write(row.folder));
         }
