@@ -507,8 +507,7 @@ int CInstallationFrameWnd::ShowMessageBox(const QString &text, int font, bool sh
     box.Create(this, QString::fromUtf8(kMessageBoxTitle), kBoxStyle, kBoxExStyle);
     if (!showCancel)
         box.m_msgCancel->SetVisible(false);
-    box.m_errrText->SetText(text);
-    box.m_errrText->SetFont(font);
+    box.SetMessage(text, font);
     box.ShowModal();
     return box.m_result;
 }

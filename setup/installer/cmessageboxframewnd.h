@@ -1,6 +1,6 @@
 #pragma once
 // The installer's own message box: a 460 x 240 skinned window with one line
-// of text, a confirm button ("确认"), an optional cancel button ("取消") and
+// of text (two when it is too long for one), a confirm button ("确认"), an optional cancel button ("取消") and
 // a close button. It answers 1 for confirm, 2 for cancel and 0 when it was
 // closed by its close button; any click closes it.
 //
@@ -46,6 +46,12 @@ public:
     QString GetZipFileName() const override;
     int GetResourceID() const override;
     void Notify(TNotifyUI &msg) override;
+
+    // Shows `text` in the skin's font `font`. A text too wide for the one
+    // line of errr_text wraps: the label then grows by a line above and one
+    // below, so the text stays centred between the title band and the
+    // buttons.
+    void SetMessage(const QString &text, int font);
 
     // Bound in InitWindow.
     CLabelUI *m_errrText = nullptr;

@@ -3,6 +3,7 @@
 #include "setup/kit/skincontext.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 QString CLabelUI::GetClass() const
@@ -70,7 +71,19 @@ QFont CLabelUI::CurrentFont() const
 
 int CLabelUI::TextFlags() const
 {
-    return int(m_alignSet ? m_align : DefaultAlignment()) | Qt::AlignVCenter | Qt::TextSingleLine;
+    return int(m_alignSet ? m_align : DefaultAlignment()) | Qt::AlignVCenter
+         | (m_wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+bool CLabelUI::TextFitsOneLine() const
+{
+    return QFontMetrics(CurrentFont()).horizontalAdvance(GetText()) <= GetPos().width();
+}
+
+void CLabelUI::SetWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    Invalidate();
 }
 
 void CLabelUI::PaintText(QPainter &painter, const QRect &rect)

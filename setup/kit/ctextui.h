@@ -7,7 +7,5 @@ class CTextUI : public CLabelUI
 {
 public:
     QString GetClass() const override;
-
-protected:
     int TextFlags() const override;
 };

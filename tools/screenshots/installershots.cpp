@@ -1,7 +1,8 @@
 // Photographs the installer as the user sees it: the wizard's four pages, its
 // message box, with a tip and with a question, and the folder chooser, into
-// PNG files; and the uninstaller's question. Run by tools/screenshots.sh
-// under Xvfb, with a throwaway home folder and store.
+// PNG files; and the uninstaller's question and its report of a kept
+// folder. Run by tools/screenshots.sh under Xvfb, with a throwaway home
+// folder and store.
 //
 // Usage: zefa_installer_screenshots <output folder>
 // Nothing is installed: the pages are selected and filled in directly.
@@ -22,6 +23,7 @@
 #include "shots.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -68,13 +70,15 @@ void shootWizard()
     } boxes[] = {
         {"installer-box-question", "确定要退出Morvik安装程序？", 4, true},
         {"installer-box-tip", "安装路径的磁盘空间不足！", 3, false},
+        // The longest question and tip.
+        {"installer-box-overwrite", "所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？", 4, true},
+        {"installer-box-refused", "不能安装到用户主文件夹或其上级文件夹，请重新选择安装目录！", 3, false},
     };
     for (const auto &b : boxes) {
         CMessageBoxFrameWnd box;
         box.Create(&wizard, QString::fromUtf8(CInstallationFrameWnd::kMessageBoxTitle), 0x96C80000u, 0x100);
         box.m_msgCancel->SetVisible(b.cancel);
-        box.m_errrText->SetText(QString::fromUtf8(b.text));
-        box.m_errrText->SetFont(b.font);
+        box.SetMessage(QString::fromUtf8(b.text), b.font);
         shoot(box.GetWidget(), QString::fromLatin1(b.name));
     }
 }
@@ -84,6 +88,9 @@ void shootWizard()
 void shootUninstaller()
 {
     shots::shootModal(QStringLiteral("Uninstall-box"), [] { uninstallerprompts::askToUninstall(); });
+    shots::shootModal(QStringLiteral("Uninstall-kept"), [] {
+        uninstallerprompts::reportUninstalledFolderKept(QDir::homePath() + QStringLiteral("/.local/opt/ZEFA"));
+    });
 }
 
 } // namespace

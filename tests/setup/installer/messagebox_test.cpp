@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QThread>
 #include <QTest>
 #include <QTimer>
@@ -106,6 +107,42 @@ TEST_F(MessageBoxTest, EachButtonGivesItsAnswer)
         EXPECT_EQ(w.ShowMessageBox(row.text, row.font, row.cancel), row.answer);
         EXPECT_TRUE(looked);
         EXPECT_EQ(openBox(), nullptr) << "the box is gone once it answered";
+    }
+}
+
+// A text too wide for the label's one line wraps onto a second, whole; one
+// that fits keeps the skin's single line.
+TEST_F(MessageBoxTest, ATextTooLongForOneLineIsShownWholeOnTwo)
+{
+    const struct
+    {
+        QString text;
+        int font;
+        bool wraps;
+    } rows[] = {
+        {QStringLiteral("确定要退出Morvik安装程序？"), 4, false},
+        {QStringLiteral("不能安装到Morvik的用户数据文件夹中，请重新选择安装目录！"), 3, false},
+        {QStringLiteral("所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？"), 4, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        bool looked = false;
+        whenShown("msg_down", [&](QWidget *box) {
+            looked = true;
+            auto *shown = dynamic_cast<CMessageBoxFrameWnd *>(static_cast<KitWindowWidget *>(box)->kitWindow());
+            ASSERT_NE(shown, nullptr);
+            CLabelUI *label = shown->m_errrText;
+            const QRect skinLine(125, 104, 320, 21);
+            EXPECT_EQ(label->IsWordWrap(), row.wraps);
+            EXPECT_EQ(label->GetPos(), row.wraps ? skinLine.adjusted(0, -21, 0, 21) : skinLine);
+            // Everything fits the label as it is drawn.
+            const QRect place(QPoint(0, 0), label->GetPos().size());
+            const QRect needed = QFontMetrics(label->CurrentFont())
+                                     .boundingRect(place, label->TextFlags(), row.text);
+            EXPECT_TRUE(place.contains(needed)) << needed.width() << "x" << needed.height();
+        });
+        EXPECT_EQ(w.ShowMessageBox(row.text, row.font, true), 1);
+        EXPECT_TRUE(looked);
     }
 }
 
