@@ -30,7 +30,7 @@ void reportNotInInstallFolder()
 void reportIncomplete(const QString &installFolder)
 {
     platform::showMessageBox(nullptr, QMessageBox::Warning, title(),
-                             QStringLiteral("Morvik未能完全卸载，请手动删除目录：\n%1").arg(installFolder),
+                             QStringLiteral("Morvik未能完全卸载，有些文件无法删除，请检查目录：\n%1").arg(installFolder),
                              QMessageBox::Ok);
 }
 
