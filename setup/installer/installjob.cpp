@@ -10,6 +10,7 @@
 #include "common/constants.h"
 
 #include "platform/desktopentry.h"
+#include "platform/entrykind.h"
 #include "platform/removetree.h"
 #include "platform/settings.h"
 
@@ -21,7 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <sys/stat.h> // mkdir
 #include <utility>
 
 namespace {
@@ -151,8 +152,7 @@ bool InstallJob::writeInstallList(const QString &dir, QStringList *made,
                      .arg(cache, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    struct stat st {};
-    if (::lstat(cachePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (platform::entryKindAt(cache) != platform::EntryKind::Folder) {
         *error = QStringLiteral("\"%1\" is no folder").arg(cache);
         return false;
     }
