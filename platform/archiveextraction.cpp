@@ -121,6 +121,17 @@ ArchiveReader openArchive(ArchiveSource &source, const StopCheck &stop, const QB
     return a;
 }
 
+archive_entry *nextHeader(archive *a, const ArchiveSource &source, int index)
+{
+    archive_entry *entry = nullptr;
+    const int rc = archive_read_next_header(a, &entry);
+    if (rc == ARCHIVE_EOF)
+        return nullptr;
+    if (rc < ARCHIVE_WARN)
+        failRead(a, source, index == 0 && archive_format(a) == 0 ? Error::Unsupported : Error::Damaged);
+    return entry;
+}
+
 void checkStop(const StopCheck &stop)
 {
     switch (stop.due()) {

@@ -53,6 +53,12 @@ void checkStop(const StopCheck &stop);
 // libarchive's reason. Always throws ExtractionFailure.
 [[noreturn]] void failRead(archive *a, const ArchiveSource &source, ArchiveExtractor::Error error);
 
+// The header of the next entry, the one numbered `index` from 0; null after
+// the last one. A warning (say a name in another character set) still gives
+// a usable entry. Throws ExtractionFailure: Unsupported when the first
+// header fails on an archive of no known format, else Damaged.
+archive_entry *nextHeader(archive *a, const ArchiveSource &source, int index);
+
 // Checks and writes the entry the reader stands on (its data too) into
 // `folder`, as `options` say. Throws ExtractionFailure or
 // DestinationFolder::Failure.

@@ -37,15 +37,9 @@ bool ArchiveExtractor::run(ArchiveSource &source, const QString &destination)
             std::optional<DestinationFolder> folder;
             for (int index = 0;; ++index) {
                 checkStop(stop);
-                archive_entry *entry = nullptr;
-                const int rc = archive_read_next_header(a.get(), &entry);
-                if (rc == ARCHIVE_EOF)
+                archive_entry *entry = nextHeader(a.get(), source, index);
+                if (!entry)
                     break;
-                // A warning (say a name in another character set) still
-                // gives a usable entry.
-                if (rc < ARCHIVE_WARN)
-                    failRead(a.get(), source,
-                             index == 0 && archive_format(a.get()) == 0 ? Error::Unsupported : Error::Damaged);
                 current.entry = QString::fromUtf8(archiveEntryName(entry));
                 current.index = index;
                 if (!folder)

@@ -7,12 +7,16 @@
 
 namespace platform {
 
-// Writes `size` bytes of `data` to a temporary file beside `path` and renames
-// it over `path` only once every byte has reached the file. On any failure
-// (folder missing or not writable, disk full, a short write or flush) the
-// temporary file is dropped, an existing `path` keeps its content, `error`
-// (if given) names the file and the system's reason, and false is returned.
-// Any thread may call it; it touches nothing but the two files.
+// Writes `size` bytes of `data` to a new temporary file beside `path` and
+// renames it over `path` only once every byte has reached the disk (synced).
+// Whatever stands at `path` is replaced, never written through: a link
+// there goes as a link and what it points to keeps its content. A regular
+// file replaced keeps its permission bits for the new content; a new file
+// gets 0666 less the umask. On any failure (folder missing or not writable,
+// disk full, a short write or flush, a folder at `path`) the temporary file
+// is dropped, what stands at `path` stays as it was, `error` (if given)
+// names the file and the system's reason, and false is returned. Any thread
+// may call it; it touches nothing but the two files.
 bool writeFileAtomically(const QString &path, const char *data, qint64 size, QString *error = nullptr);
 bool writeFileAtomically(const QString &path, const QByteArray &content, QString *error = nullptr);
 

@@ -1,13 +1,13 @@
 #include "platform/procprocesses.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -26,8 +26,6 @@ struct ProcessEntry
     qint64 pid = 0;
     QByteArray name; // base name of the executable
 };
-
-constexpr char kDeletedSuffix[] = " (deleted)";
 
 std::string procPath(qint64 pid, const char *leaf)
 {
@@ -64,37 +62,35 @@ bool ownedByCaller(qint64 pid)
     return false;
 }
 
-// True when `path` names the very file `pid` runs. The kernel marks the link
-// of an executable whose file was removed or replaced with " (deleted)"; a
-// file whose own name ends so is still in place, and is the running file.
-bool isRunningFile(qint64 pid, const QByteArray &path)
-{
-    struct stat running {};
-    struct stat named {};
-    return ::stat(procPath(pid, "exe").c_str(), &running) == 0 && ::stat(path.constData(), &named) == 0
-        && running.st_dev == named.st_dev && running.st_ino == named.st_ino;
-}
-
 // The entry of `pid` when it is a live process of the caller's user whose
-// executable lies under `folderPrefix` (a canonical folder ending in "/").
-std::optional<ProcessEntry> readEntry(qint64 pid, const QByteArray &folderPrefix)
+// executable is the installation's own file of that name: the regular file
+// (not a link) standing under the executable's base name directly in the
+// folder `folder`, the same by device and inode. The kernel names a removed
+// or replaced executable "<path> (deleted)"; no file of that name stands in
+// the folder as the running one, so such a process never matches.
+std::optional<ProcessEntry> readEntry(qint64 pid, int folder)
 {
-    if (pid <= 0 || pid == ::getpid() || folderPrefix.isEmpty())
+    if (pid <= 0 || pid == ::getpid() || folder < 0)
         return std::nullopt;
     char buffer[4096];
     const ssize_t n = ::readlink(procPath(pid, "exe").c_str(), buffer, sizeof buffer);
     if (n <= 0 || n == static_cast<ssize_t>(sizeof buffer))
         return std::nullopt;
-    QByteArray exe(buffer, static_cast<int>(n));
-    if (exe.endsWith(kDeletedSuffix) && !isRunningFile(pid, exe))
-        exe.chop(int(sizeof kDeletedSuffix) - 1);
-    if (!exe.startsWith(folderPrefix) || exe.size() == folderPrefix.size())
+    const QByteArray exe(buffer, static_cast<int>(n));
+    const QByteArray name = exe.mid(exe.lastIndexOf('/') + 1);
+    if (name.isEmpty())
+        return std::nullopt;
+    struct stat own {};
+    struct stat running {};
+    if (::fstatat(folder, name.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(own.st_mode)
+        || ::stat(procPath(pid, "exe").c_str(), &running) != 0 || running.st_dev != own.st_dev
+        || running.st_ino != own.st_ino)
         return std::nullopt;
     if (hasEnded(pid) || !ownedByCaller(pid))
         return std::nullopt;
     ProcessEntry entry;
     entry.pid = pid;
-    entry.name = exe.mid(exe.lastIndexOf('/') + 1);
+    entry.name = name;
     return entry;
 }
 
@@ -115,15 +111,14 @@ std::optional<std::vector<qint64>> listProcessIds()
     return ids;
 }
 
-std::vector<ProcessEntry> matching(const QByteArray &folderPrefix,
-                                   const std::function<bool(const QByteArray &)> &nameMatches)
+std::vector<ProcessEntry> matching(int folder, const std::function<bool(const QByteArray &)> &nameMatches)
 {
     std::vector<ProcessEntry> found;
     const auto ids = listProcessIds();
     if (!ids)
         return found;
     for (qint64 pid : *ids) {
-        if (auto entry = readEntry(pid, folderPrefix); entry && nameMatches(entry->name))
+        if (auto entry = readEntry(pid, folder); entry && nameMatches(entry->name))
             found.push_back(*entry);
     }
     return found;
@@ -180,22 +175,14 @@ Open openChecked(const PidFd &fd, const std::function<bool()> &stillMatches)
     return matches ? Open::Ok : Open::NotOurs;
 }
 
-QByteArray prefixOf(const QString &canonicalFolder)
-{
-    if (canonicalFolder.isEmpty())
-        return {};
-    QByteArray prefix = QFile::encodeName(canonicalFolder);
-    if (!prefix.endsWith('/'))
-        prefix += '/';
-    return prefix;
-}
-
 } // namespace
 
 namespace platform {
 
 ProcProcesses::ProcProcesses(const QString &installFolder)
-    : m_installFolder(QFileInfo(installFolder).canonicalFilePath())
+    : m_installFolder(installFolder.isEmpty()
+                          ? -1
+                          : ::open(QFile::encodeName(installFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
 }
 
@@ -204,7 +191,7 @@ qint64 ProcProcesses::FindProcessByName(const QByteArray &name) const
     if (name.isEmpty())
         return 0;
     const QByteArray withSuffix = name + ".exe";
-    const auto found = matching(prefixOf(m_installFolder), [&](const QByteArray &exe) {
+    const auto found = matching(m_installFolder.get(), [&](const QByteArray &exe) {
         return exe == name || exe == withSuffix;
     });
     return found.empty() ? 0 : found.front().pid;
@@ -218,7 +205,7 @@ bool ProcProcesses::IsProcessRunning(const QString &name) const
     }
     if (name.isEmpty())
         return false;
-    return !matching(prefixOf(m_installFolder), [&](const QByteArray &exe) {
+    return !matching(m_installFolder.get(), [&](const QByteArray &exe) {
                 return QString::fromUtf8(exe).compare(name, Qt::CaseInsensitive) == 0;
             }).empty();
 }
@@ -227,9 +214,8 @@ bool ProcProcesses::CloseProcessGracefully(qint64 pid)
 {
     if (pid <= 0)
         return true;
-    const QByteArray prefix = prefixOf(m_installFolder);
     const PidFd fd(pid);
-    switch (openChecked(fd, [&] { return readEntry(pid, prefix).has_value(); })) {
+    switch (openChecked(fd, [&] { return readEntry(pid, m_installFolder.get()).has_value(); })) {
     case Open::Gone:
         return true;
     case Open::NotOurs:
@@ -250,15 +236,15 @@ void ProcProcesses::KillProcessByName(const QString &name)
 {
     if (name.isEmpty())
         return;
-    const QByteArray prefix = prefixOf(m_installFolder);
+    const int folder = m_installFolder.get();
     const auto nameMatches = [&](const QByteArray &exe) {
         return QString::fromUtf8(exe).compare(name, Qt::CaseInsensitive) == 0;
     };
     std::vector<std::unique_ptr<PidFd>> killed;
-    for (const ProcessEntry &entry : matching(prefix, nameMatches)) {
+    for (const ProcessEntry &entry : matching(folder, nameMatches)) {
         auto fd = std::make_unique<PidFd>(entry.pid);
         const auto state = openChecked(*fd, [&] {
-            const auto again = readEntry(entry.pid, prefix);
+            const auto again = readEntry(entry.pid, folder);
             return again && nameMatches(again->name);
         });
         if (state == Open::Ok && fd->signal(SIGKILL) == 0)

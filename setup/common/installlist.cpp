@@ -2,6 +2,8 @@
 
 #include "setup/common/setupconstants.h"
 
+#include "common/constants.h"
+
 #include "platform/atomicfile.h"
 #include "platform/entrykind.h"
 
@@ -114,11 +116,20 @@ InstallList InstallList::existingIn(const QString &folder) const
 {
     QStringList kept;
     for (const QString &entry : m_entries) {
-        QString path = folder + QLatin1Char('/') + entry;
-        if (isFolderEntry(entry))
-            path.chop(1); // with its "/", a link would be followed
-        const EntryKind kind = entryKindAt(path);
-        if (kind != EntryKind::None && (kind == EntryKind::Folder) == isFolderEntry(entry))
+        const bool isFolder = isFolderEntry(entry);
+        // Without its "/", a link standing at a folder entry's place is not
+        // followed; the folders on its way are checked one by one.
+        const QStringList parts = (isFolder ? entry.chopped(1) : entry).split(QLatin1Char('/'));
+        QString path = folder;
+        bool throughFolders = true;
+        for (int i = 0; i + 1 < parts.size() && throughFolders; ++i) {
+            path += QLatin1Char('/') + parts.at(i);
+            throughFolders = entryKindAt(path) == EntryKind::Folder;
+        }
+        if (!throughFolders)
+            continue;
+        const EntryKind kind = entryKindAt(path + QLatin1Char('/') + parts.last());
+        if (kind != EntryKind::None && (kind == EntryKind::Folder) == isFolder)
             kept << entry;
     }
     return InstallList(kept);
@@ -150,6 +161,11 @@ bool InstallList::write(const QString &installFolder, QString *error) const
 QStringList payloadNames()
 {
     return {kMainProgramFile, kUpdaterProgramFile, kUninstallerFile, kLutPackFile, kProductIconFile};
+}
+
+InstallList listOfUnlistedInstallation()
+{
+    return InstallList(payloadNames() + QStringList{cacheDirName + QLatin1Char('/')});
 }
 
 bool isProductInstallation(const QString &folder)

@@ -42,7 +42,8 @@ public:
     void add(const InstallList &other);
     // The entries that stand in `folder` as they are listed: a folder entry
     // where a real folder is, any other where something that is no folder
-    // is (a link to a folder counts as a file).
+    // is (a link to a folder counts as a file); each reached through real
+    // folders only, not through a link.
     InstallList existingIn(const QString &folder) const;
 
     // Sorted, each once; a folder comes before what lies in it.
@@ -69,6 +70,11 @@ bool isFolderEntry(const QString &entry);
 // the main program, the updater, the uninstaller, the LUT pack and the icon
 // of the menu entries.
 QStringList payloadNames();
+
+// What an installation made before lists were kept counts as holding of the
+// product: the payload's names (as files) and the main program's working
+// folder "Cache".
+InstallList listOfUnlistedInstallation();
 
 // Whether `folder` holds an installation of the product: a real folder (not
 // a link) named "ZEFA" that holds the list as a regular file or, for an

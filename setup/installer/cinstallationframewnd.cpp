@@ -2,6 +2,7 @@
 
 #include "setup/installer/cmessageboxframewnd.h"
 #include "setup/installer/installerresources.h"
+#include "setup/installer/overwritequestion.h"
 #include "setup/installer/versioncompare.h"
 
 #include "setup/common/clientinitreport.h"
@@ -54,7 +55,6 @@ constexpr int kMaxFolderChars = 150;
 constexpr int kVersionBufferChars = 130;
 
 const char *const kExitQuestion = "确定要退出Morvik安装程序？";
-const char *const kOverwriteQuestion = "所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？";
 // The finish page's ground after a failed install: no start artwork.
 const char *const kFailedPageImage = "file='background_failed.png' source='0,0,680,500' dest='0,0,680,500'";
 
@@ -204,11 +204,15 @@ void CInstallationFrameWnd::CheckInstalledVersion()
 
 void CInstallationFrameWnd::CheckRunningPrograms()
 {
-    // The installed folder, read whole; it also tells which running
-    // programs belong to the installation.
+    // The installed folder, read whole. A recorded value may have been
+    // edited or written by a damaged install: only a folder that holds an
+    // earlier installation of the product is offered, and only its own
+    // programs are looked for and ended.
     QString location;
     CRegistryHelper(CRegistryHelper::kInstallerStringBuffer)
         .ReadString(kUninstallKeyPath, QStringLiteral("InstallLocation"), location);
+    if (!isProductInstallation(location))
+        return;
     const std::unique_ptr<platform::Processes> processes = m_environment.processes(location);
 
     if (processes->IsProcessRunning(kMainProgramFile)) {
@@ -225,10 +229,14 @@ void CInstallationFrameWnd::CheckRunningPrograms()
         }
         processes->KillProcessByName(kUpdaterProgramFile);
     }
-    // Only a folder that holds an earlier installation is offered: a
-    // recorded value may have been edited or written by a damaged install.
-    if (isProductInstallation(location))
-        m_setupPath->SetText(location);
+    m_setupPath->SetText(location);
+}
+
+QStringList CInstallationFrameWnd::filesReplacedBy(const QString &folder) const
+{
+    const std::optional<QStringList> payload =
+        m_environment.payloadEntries ? m_environment.payloadEntries() : std::nullopt;
+    return payload ? filesReplacedIn(folder, *payload) : QStringList();
 }
 
 void CInstallationFrameWnd::Notify(TNotifyUI &msg)
@@ -336,11 +344,11 @@ bool CInstallationFrameWnd::StartInstall()
         ShowMessageBox(QStringLiteral("安装路径的磁盘空间不足！"), kFontTip, false);
         return false;
     }
-    // The payload may replace what a folder of the user's holds. Installing
-    // over an earlier installation of the product was announced by the
-    // questions at start.
+    // The payload replaces the files of its names that a folder of the
+    // user's holds: the question names them. Installing over an earlier
+    // installation of the product was announced by the questions at start.
     if (!isProductInstallation(path) && holdsAnything(path)
-        && ShowMessageBox(QString::fromUtf8(kOverwriteQuestion), kFontQuestion, true) != 1) {
+        && ShowMessageBox(overwriteQuestion(filesReplacedBy(path)), kFontQuestion, true) != 1) {
         m_tabPage->SelectItem(1);
         return false;
     }

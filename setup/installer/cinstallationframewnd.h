@@ -4,23 +4,25 @@
 // (1), the progress page (2) and the finish page (3).
 //
 // While it is being created it looks for an existing installation (the
-// product's Uninstall key): when there is one it offers to end a running
-// main program or updater, presets the folder (only when the recorded one
-// holds an earlier installation of the product; else ~/.local/opt/ZEFA stays)
-// and compares the installed version with its own ("2.3.2"), asking before
+// product's Uninstall key): when there is one and its recorded folder holds
+// an earlier installation of the product, it offers to end that
+// installation's running main program or updater (those running its own
+// files) and presets the folder (else ~/.local/opt/ZEFA stays); in any case
+// it compares the installed version with its own ("2.3.2"), asking before
 // it installs over the same or a newer version. A question answered with
 // anything but confirm closes it.
 //
 // "立即安装" checks the folder (not empty; not in, around or at a folder
 // the product keeps for itself, nor the home folder or one above it; at
 // least 18 MiB free), asks before it installs into a folder of the user's
-// that holds anything (not an earlier installation), shows the progress page and starts the install job on a thread of its own; the
-// progress page follows a 1 s timer alone (10 % a tick) and gives way to the
-// finish page on the 11th tick. A failed install stops the progress where it
-// was, shows its tip, then the finish page without the start option or the
-// start artwork. The finish button closes the wizard once the job has
-// finished. Closing the wizard while the job runs stops the job
-// at its next step and waits for it.
+// that holds anything (not an earlier installation), naming the files there
+// the payload would replace, shows the progress page and starts the install
+// job on a thread of its own; the progress page follows a 1 s timer alone
+// (10 % a tick) and gives way to the finish page on the 11th tick. A failed
+// install stops the progress where it was, shows its tip, then the finish
+// page without the start option or the start artwork. The finish button
+// closes the wizard once the job has finished. Closing the wizard while the
+// job runs stops the job at its next step and waits for it.
 //
 // Every message goes through ShowMessageBox, the installer's own box. The
 // window lives on the GUI thread; the job reaches it only through its
@@ -32,6 +34,7 @@
 #include "setup/kit/windowimplbase.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <thread>
@@ -99,6 +102,9 @@ private:
 
     LRESULT handleJobMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void chooseFolder();
+    // The files of `folder` that installing the payload would replace;
+    // none when the payload's names cannot be told.
+    QStringList filesReplacedBy(const QString &folder) const;
     // The job failed: the progress stops and the finish page offers no
     // start. GUI thread.
     void showFailure();

@@ -1,5 +1,6 @@
 #include "setup/installer/installerenvironment.h"
 
+#include "platform/archiveentries.h"
 #include "platform/archiveextractor.h"
 #include "platform/freespace.h"
 #include "platform/procprocesses.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdio>
 #include <mutex>
 
 InstallerEnvironment InstallerEnvironment::system()
@@ -57,5 +59,18 @@ decltype(InstallJobEnvironment::extractPayload) InstallerEnvironment::payloadExt
         if (!extracted)
             *error = extractor.errorString();
         return extracted;
+    };
+}
+
+decltype(InstallerEnvironment::payloadEntries) InstallerEnvironment::payloadLister(const char *data, qint64 size)
+{
+    return [data, size]() -> std::optional<QStringList> {
+        if (!data || size <= 0)
+            return std::nullopt;
+        QString error;
+        const std::optional<QStringList> names = platform::archiveEntryNames(data, size, &error);
+        if (!names)
+            std::fprintf(stderr, "Installation: %s\n", qPrintable(error));
+        return names;
     };
 }

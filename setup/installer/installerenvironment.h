@@ -8,6 +8,7 @@
 #include "platform/processes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,12 +22,16 @@ struct InstallerEnvironment
     std::function<std::optional<quint64>(const QString &folder)> freeSpace;
     // The folder offered when no installation is recorded.
     QString defaultFolder;
+    // The names the payload puts into the install folder (InstallList
+    // entries); nothing when they cannot be told.
+    std::function<std::optional<QStringList>()> payloadEntries;
     InstallJobEnvironment job;
 
     // The system's: /proc, statvfs, ~/.local/opt/ZEFA, the name the program
     // was started by (the last part of argv[0]; its own file when that is
     // empty) and detached starts; everything but the payload, which the
-    // caller gives with job.extractPayload. Needs the QCoreApplication.
+    // caller gives with payloadEntries and job.extractPayload. Needs the
+    // QCoreApplication.
     static InstallerEnvironment system();
 
     // Unpacks a payload held in memory (`data` must outlive every call; null
@@ -37,4 +42,7 @@ struct InstallerEnvironment
     // is of another kind (a folder where a file goes, a file or link where a
     // folder goes) is replaced; links are removed as links, never followed.
     static decltype(InstallJobEnvironment::extractPayload) payloadExtractor(const char *data, qint64 size);
+    // The names of a payload held in memory, as payloadEntries gives them
+    // (`data` must outlive every call).
+    static decltype(payloadEntries) payloadLister(const char *data, qint64 size);
 };

@@ -13,6 +13,7 @@
 #include "platform/entrykind.h"
 #include "platform/removetree.h"
 #include "platform/settings.h"
+#include "platform/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h> // mkdir
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -48,6 +50,17 @@ bool CreateShortcut(const QString &link, const QString &name, const QString &tar
         return true;
     diagnostic(error);
     return false;
+}
+
+// Marks the regular file at `path` executable (for owner, group and others);
+// a link standing there is not followed.
+bool makeExecutable(const QString &path)
+{
+    const platform::UniqueFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!file.isValid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return ::fchmod(file.get(), (st.st_mode & 07777) | 0111) == 0;
 }
 
 } // namespace
@@ -112,7 +125,9 @@ bool InstallJob::unpack(const QString &dir)
     // its own: there what stands in their way is replaced, and its list goes
     // on. In any other folder nothing of what was there is taken away.
     const bool earlier = isProductInstallation(dir);
-    const std::optional<InstallList> earlierList = earlier ? InstallList::read(dir) : std::nullopt;
+    std::optional<InstallList> earlierList;
+    if (earlier)
+        earlierList = InstallList::read(dir).value_or(listOfUnlistedInstallation());
     const bool existed = QFileInfo::exists(dir) || QFileInfo(dir).isSymLink();
     QStringList made;
     QString error;
@@ -142,7 +157,9 @@ bool InstallJob::unpack(const QString &dir)
 bool InstallJob::writeInstallList(const QString &dir, QStringList *made,
                                   const std::optional<InstallList> &earlierList, QString *error)
 {
-    // The main program's working folder is the product's, made empty.
+    // The main program's working folder: the product's when the job makes
+    // it, or when the earlier installation lists it. A folder of that name
+    // that was there before is the user's, and stays out of the list.
     const QString cache = dir + QLatin1Char('/') + cacheDirName;
     const QByteArray cachePath = QFile::encodeName(cache);
     if (::mkdir(cachePath.constData(), 0755) == 0) {
@@ -156,7 +173,7 @@ bool InstallJob::writeInstallList(const QString &dir, QStringList *made,
         *error = QStringLiteral("\"%1\" is no folder").arg(cache);
         return false;
     }
-    InstallList list(*made + QStringList{cacheDirName + QLatin1Char('/')});
+    InstallList list(*made);
     if (earlierList)
         list.add(earlierList->existingIn(dir));
     return list.write(dir, error);
@@ -217,6 +234,6 @@ void InstallJob::createDesktopShortcut(const QString &exe, const QString &icon)
         return;
     }
     // Desktops launch only entries marked executable.
-    QFile::setPermissions(link, QFile::permissions(link) | QFileDevice::ExeOwner | QFileDevice::ExeUser
-                                    | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    if (!makeExecutable(link))
+        diagnostic(QStringLiteral("cannot mark \"%1\" executable").arg(link));
 }

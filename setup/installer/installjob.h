@@ -3,10 +3,13 @@
 // folder. In order:
 //  1. unpack the payload into the install folder, make the main program's
 //     working folder "Cache" there and write the installation's list
-//     (InstallList): what the payload put there, "Cache/" and, in an
-//     earlier installation of the product, what its old list names that
-//     still stands. Only in an earlier installation does the payload replace
-//     what stands in its way. On failure the finish button reads "安装失败"
+//     (InstallList): what the payload put there, "Cache/" when the job made
+//     it and, in an earlier installation of the product, what its old list
+//     names that still stands (one made before lists were kept counts as
+//     listing the payload's names and "Cache/"). Only in an earlier
+//     installation does the payload replace what stands in its way of
+//     another kind; files and links of the payload's names are replaced in
+//     any folder (links as links). On failure the finish button reads "安装失败"
 //     and closes the wizard, then a tip; nothing else happens, and what the
 //     job put into the folder (the folder too, when the job made it) goes
 //     again, but for an earlier installation, which stays as it is;
@@ -98,7 +101,8 @@ private:
     bool stopped() const { return m_stop; }
     bool unpack(const QString &dir);
     // After the unpacking: makes the working folder (adding it to `made`
-    // when it was missing) and writes the list.
+    // when it was missing) and writes the list: `made` and what
+    // `earlierList` names that still stands.
     static bool writeInstallList(const QString &dir, QStringList *made,
                                  const std::optional<InstallList> &earlierList, QString *error);
     // Removes what the job put into `dir` (`made`: as extractPayload gives it).

@@ -31,9 +31,11 @@ int main(int argc, char **argv)
     // straight from the program's own memory.
     const QResource payload(QStringLiteral(":/payload/payload.7z"));
     const bool usable = payload.isValid() && payload.compressionAlgorithm() == QResource::NoCompression;
+    const char *const payloadData = usable ? reinterpret_cast<const char *>(payload.data()) : nullptr;
+    const qint64 payloadSize = usable ? payload.size() : 0;
     InstallerEnvironment environment = InstallerEnvironment::system();
-    environment.job.extractPayload = InstallerEnvironment::payloadExtractor(
-        usable ? reinterpret_cast<const char *>(payload.data()) : nullptr, usable ? payload.size() : 0);
+    environment.payloadEntries = InstallerEnvironment::payloadLister(payloadData, payloadSize);
+    environment.job.extractPayload = InstallerEnvironment::payloadExtractor(payloadData, payloadSize);
 
     CInstallationFrameWnd wizard(std::move(environment));
     wizard.Create(nullptr, QStringLiteral("Morvik安装向导"), 0x96C80000u, 0x100);

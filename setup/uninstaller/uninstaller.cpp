@@ -58,15 +58,6 @@ QStringList productDataFolders()
     return {platform::appDataDir(), platform::cacheDir()};
 }
 
-// What an installation made before lists were kept holds of the product:
-// the payload's files and the main program's working folder.
-InstallList listOfUnlistedInstallation()
-{
-    QStringList entries = payloadNames();
-    entries << cacheDirName + QLatin1Char('/');
-    return InstallList(entries);
-}
-
 QString cannotRemove(const QString &path, int error)
 {
     return QStringLiteral("Cannot remove \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,4 +173,59 @@ TEST(AtomicFile, AFolderThatTakesNoNewFileIsNeverWrittenInPlace)
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(contents(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.ini"});
+}
+
+// Whatever stands at the path is replaced, a link as a link: nothing is
+// written through it, and what it points to stays as it was.
+TEST(AtomicFile, ALinkAtThePathIsReplacedNeverWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const struct
+    {
+        const char *name;
+        QString target; // the link's target
+        bool targetIsFile;
+    } rows[] = {
+        {"a link to a file", elsewhere + "/important.txt", true},
+        {"a link to nothing", elsewhere + "/missing.txt", false},
+        {"a link to a folder", elsewhere, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath("entry.desktop");
+        QFile::remove(path);
+        if (row.targetIsFile)
+            put(row.target, "the user's own");
+        ASSERT_TRUE(QFile::link(row.target, path));
+        QString error;
+        ASSERT_TRUE(platform::writeFileAtomically(path, QByteArray("ours"), &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(contents(path), QByteArray("ours"));
+        if (row.targetIsFile) {
+            EXPECT_EQ(contents(row.target), QByteArray("the user's own"));
+        } else {
+            EXPECT_FALSE(QFileInfo(row.target).isFile()) << "nothing made through the link";
+        }
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"important.txt"})
+            << "nothing new beside what the link points to";
+    }
+}
+
+// A file that is replaced keeps its permission bits (a launcher entry stays
+// executable); a new one gets the usual ones.
+TEST(AtomicFile, AReplacedFileKeepsItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("entry.desktop");
+    put(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ExeOther));
+    const QFile::Permissions before = QFile::permissions(path);
+    ASSERT_TRUE(platform::writeFileAtomically(path, QByteArray("new")));
+    EXPECT_EQ(QFile::permissions(path), before);
+    EXPECT_EQ(contents(path), QByteArray("new"));
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,23 @@ TEST(AutostartEntry, FailuresNameTheEntry)
     error.clear();
     EXPECT_FALSE(platform::removeAutostartEntry(QStringLiteral("ZEFA"), &error));
     EXPECT_NE(error.indexOf(platform::autostartEntryPath(QStringLiteral("ZEFA"))), -1) << error.toStdString();
+}
+
+TEST(AutostartEntry, ALinkWhereTheEntryGoesIsReplacedNotWrittenThrough)
+{
+    const QString path = platform::autostartEntryPath(QStringLiteral("ZEFA"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const QString important = configHome() + QStringLiteral("/important.txt");
+    QFile file(important);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("the user's own"), 14);
+    file.close();
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(important, path));
+
+    ASSERT_TRUE(platform::writeAutostartEntry(QStringLiteral("ZEFA"), QStringLiteral("/opt/ZEFA/ZEFA")));
+    EXPECT_EQ(readAll(important), QByteArray("the user's own"));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(readAll(path).startsWith("[Desktop Entry]\n"));
+    ASSERT_TRUE(platform::removeAutostartEntry(QStringLiteral("ZEFA")));
 }

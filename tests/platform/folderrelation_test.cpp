@@ -49,6 +49,9 @@ TEST(IsInsideFolder, ComparesFoldersAsTheFileSystemSeesThem)
         {"/a/new", "/a/new/x", false},
         {"/a/newer", "/a/new", false},
         {"/b/new", "/a/new", false},
+        // "." names the folder it stands in, below a missing name too.
+        {"/a/new/./x/y", "/a/new/x", true},
+        {"/a/./new/x", "/a/new", true},
         // A file in the way is only a name.
         {"/a/file/x", "/a/file", true},
         {"/a/file/x", "/a", true},

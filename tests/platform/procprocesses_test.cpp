@@ -14,6 +14,7 @@ using platform::ProcProcesses;
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -318,16 +319,60 @@ TEST_F(ProcProcessesTest, TheCallerNeverFindsItself)
     EXPECT_TRUE(WIFEXITED(self.status()));
 }
 
-TEST_F(ProcProcessesTest, AProgramWhoseFileWasReplacedIsStillFound)
+// Only the installation's own file is the installation's program: a process
+// running another file of that name, wherever it lies, or a file the
+// installation no longer holds, is never seen, asked to end or killed.
+TEST_F(ProcProcessesTest, AProcessNotRunningTheInstallationsOwnFileIsNeverMatched)
 {
-    auto zefa = start("ZEFA");
-    install("ZEFA"); // removes the running file and puts a new one in its place
-    QFile::remove(m_install + "/ZEFA");
-    ProcProcesses processes(m_install);
-    EXPECT_EQ(processes.FindProcessByName("ZEFA"), zefa->pid());
-    EXPECT_TRUE(processes.IsProcessRunning("ZEFA"));
-    processes.KillProcessByName("ZEFA");
-    EXPECT_TRUE(killedBy(zefa->status(), SIGKILL));
+    const struct
+    {
+        const char *name;
+        // Starts the process to leave alone; the installation holds its own ZEFA.
+        std::function<std::unique_ptr<Helper>()> start;
+    } rows[] = {
+        {"a file of that name in a folder below the installation",
+         [this] {
+             install("ZEFA");
+             return start("ZEFA", {}, m_install + "/Cache");
+         }},
+        {"its file replaced since it started",
+         [this] {
+             auto zefa = start("ZEFA");
+             install("ZEFA"); // removes the running file and puts a new one in its place
+             return zefa;
+         }},
+        {"its file removed since it started",
+         [this] {
+             auto zefa = start("ZEFA");
+             QFile::remove(m_install + "/ZEFA");
+             return zefa;
+         }},
+        {"a link in the installation leads to its file",
+         [this] {
+             auto zefa = start("ZEFA", {}, m_base.filePath("elsewhere"));
+             QFile::remove(m_install + "/ZEFA");
+             EXPECT_TRUE(QFile::link(m_base.filePath("elsewhere/ZEFA"), m_install + "/ZEFA"));
+             return zefa;
+         }},
+        {"a file of that name elsewhere, with the installation's own beside it",
+         [this] {
+             install("ZEFA");
+             return start("ZEFA", {}, m_base.filePath("elsewhere"));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_install).removeRecursively();
+        QDir().mkpath(m_install);
+        auto other = row.start();
+        ASSERT_TRUE(other->ready());
+        ProcProcesses processes(m_install);
+        EXPECT_EQ(processes.FindProcessByName("ZEFA"), 0);
+        EXPECT_FALSE(processes.IsProcessRunning("ZEFA"));
+        processes.KillProcessByName("ZEFA");
+        EXPECT_FALSE(processes.CloseProcessGracefully(other->pid()));
+        EXPECT_TRUE(other->running());
+    }
 }
 
 TEST_F(ProcProcessesTest, AFileNamedWithTheDeletedMarkerIsNotTheProgramWithoutIt)
@@ -342,16 +387,8 @@ TEST_F(ProcProcessesTest, AFileNamedWithTheDeletedMarkerIsNotTheProgramWithoutIt
     EXPECT_TRUE(impostor->running());
     EXPECT_EQ(processes.FindProcessByName("ZEFA (deleted)"), impostor->pid());
 
-    // Removed in its turn, it keeps its own name.
-    QFile::remove(m_install + "/ZEFA (deleted)");
-    EXPECT_EQ(processes.FindProcessByName("ZEFA"), 0);
-    EXPECT_EQ(processes.FindProcessByName("ZEFA (deleted)"), impostor->pid());
-
-    // A removed "ZEFA" is still the program, even with a file of the marked
-    // name beside it.
+    // The installation's own ZEFA beside it is found, and only it is ended.
     auto zefa = start("ZEFA");
-    QFile::remove(m_install + "/ZEFA");
-    install("ZEFA (deleted)");
     EXPECT_EQ(processes.FindProcessByName("ZEFA"), zefa->pid());
     processes.KillProcessByName("ZEFA");
     EXPECT_TRUE(killedBy(zefa->status(), SIGKILL));
@@ -360,8 +397,11 @@ TEST_F(ProcProcessesTest, AFileNamedWithTheDeletedMarkerIsNotTheProgramWithoutIt
 
 TEST_F(ProcProcessesTest, TheUpdaterLoopEndsEveryCopyAndStops)
 {
-    auto first = start("ZEFA");
-    auto second = start("ZEFA", {"--ignore-term"});
+    // Two copies of the one installed file.
+    const QString zefa = install("ZEFA");
+    auto first = std::make_unique<Helper>(zefa, std::vector<std::string>{});
+    auto second = std::make_unique<Helper>(zefa, std::vector<std::string>{"--ignore-term"});
+    ASSERT_TRUE(first->ready() && second->ready());
     ProcProcesses processes(m_install);
 
     int rounds = 0;

@@ -71,7 +71,9 @@ void shootWizard()
         {"installer-box-question", "确定要退出Morvik安装程序？", 4, true},
         {"installer-box-tip", "安装路径的磁盘空间不足！", 3, false},
         // The longest question and tip.
-        {"installer-box-overwrite", "所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？", 4, true},
+        {"installer-box-overwrite",
+         "所选文件夹已存在，其中的文件可能被覆盖。\n将覆盖其中的ZEFA.png、update、zat.dll等5个文件。\n仍要安装到该文件夹吗？", 4,
+         true},
         {"installer-box-refused", "不能安装到用户主文件夹或其上级文件夹，请重新选择安装目录！", 3, false},
     };
     for (const auto &b : boxes) {

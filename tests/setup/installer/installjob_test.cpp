@@ -31,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -473,7 +474,7 @@ TEST_F(InstallJobTest, InAnotherFolderWhatStandsInTheWayFailsTheInstallAndStays)
 TEST_F(InstallJobTest, TheListNamesWhatThePayloadPutThere)
 {
     const QStringList payloadEntries{"ZEFA",     "update", "Uninstall", "zat.dll", "ZEFA.png", "docs/",
-                                     "docs/readme.txt", "Cache/"};
+                                     "docs/readme.txt"};
     const QString home = QDir::homePath();
     const struct
     {
@@ -483,15 +484,19 @@ TEST_F(InstallJobTest, TheListNamesWhatThePayloadPutThere)
         QStringList files;   // standing before the install; a name ending in "/" is a folder
         QStringList kept;    // what the new list names besides the payload's
     } rows[] = {
-        {"a new folder", home + QStringLiteral("/New/ZEFA"), {}, {}, {}},
+        {"a new folder", home + QStringLiteral("/New/ZEFA"), {}, {}, {"Cache/"}},
         {"an earlier installation", home + QStringLiteral("/Old/ZEFA"),
          {"ZEFA", "old.so", "gone.txt", "plugins/", "plugins/p.so", "kind/", "Cache/"},
          {"ZEFA", "old.so", "plugins/p.so", "kind", "Cache/picture.jpg", "mine.txt"},
-         {"old.so", "plugins/", "plugins/p.so"}},
+         {"old.so", "plugins/", "plugins/p.so", "Cache/"}},
+        {"an earlier installation whose list names no Cache", home + QStringLiteral("/Old2/ZEFA"), {"ZEFA"},
+         {"ZEFA", "Cache/picture.jpg"}, {}},
         {"an installation from before lists", home + QStringLiteral("/Older/ZEFA"), {},
-         {"Uninstall", "Cache/picture.jpg", "mine.txt"}, {}},
+         {"Uninstall", "Cache/picture.jpg", "mine.txt"}, {"Cache/"}},
         {"a list in a folder that is no installation", home + QStringLiteral("/Other/Cellar"), {"mine.txt"},
-         {"mine.txt"}, {}},
+         {"mine.txt"}, {"Cache/"}},
+        {"a folder of the user's with a Cache of its own", home + QStringLiteral("/Mine/ZEFA"), {},
+         {"Cache/mywork.txt"}, {}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -507,15 +512,14 @@ TEST_F(InstallJobTest, TheListNamesWhatThePayloadPutThere)
         ASSERT_TRUE(list.has_value());
         EXPECT_EQ(list->entries(), InstallList(payloadEntries + row.kept).entries());
         EXPECT_TRUE(QFileInfo(row.folder + QStringLiteral("/Cache")).isDir());
-        if (row.files.contains(QStringLiteral("Cache/picture.jpg"))) {
-            EXPECT_EQ(readFile(row.folder + QStringLiteral("/Cache/picture.jpg")), QByteArray("old"));
-        } else {
+        const bool hadCache = !row.files.filter(QRegularExpression(QStringLiteral("^Cache/"))).isEmpty();
+        if (!hadCache) {
             EXPECT_TRUE(QDir(row.folder + QStringLiteral("/Cache")).isEmpty(QDir::AllEntries | QDir::Hidden
                                                                           | QDir::NoDotAndDotDot));
         }
         for (const QString &file : row.files) {
             if (!payloadEntries.contains(file)) {
-                EXPECT_TRUE(QFileInfo::exists(row.folder + QLatin1Char('/') + file)) << file.toStdString();
+                EXPECT_EQ(readFile(row.folder + QLatin1Char('/') + file), QByteArray("old")) << file.toStdString();
             }
         }
     }
@@ -550,6 +554,79 @@ TEST_F(InstallJobTest, AListThatCannotBeWrittenFailsTheInstall)
         EXPECT_EQ(treeOf(host.folder), before);
         EXPECT_FALSE(platform::RegistryStore().keyExists(kUninstallKey));
     }
+}
+
+// A link standing where the job writes a file of its own (the list, the
+// menu and desktop entries) is replaced as a link: what it points to keeps
+// its content and its modes, and the place holds the job's own file.
+TEST_F(InstallJobTest, NothingIsWrittenThroughALinkWhereTheJobWritesItsFiles)
+{
+    const QString home = QDir::homePath();
+    const QString important = home + QStringLiteral("/important.txt");
+    const struct
+    {
+        const char *name;
+        QString folder;
+        std::function<void(const QString &folder)> prepare; // lays out the folder before the link is made
+        std::function<QString(const QString &folder)> place; // where the link stands
+    } rows[] = {
+        {"the list of an earlier installation", host.folder,
+         [](const QString &folder) { layOut(folder, payloadNames()); },
+         [](const QString &folder) { return folder + QLatin1Char('/') + InstallList::kFileName; }},
+        {"the list in a folder of the user's", home + QStringLiteral("/Mine/ZEFA"),
+         [](const QString &folder) { layOut(folder, {QStringLiteral("photos/a.jpg")}); },
+         [](const QString &folder) { return folder + QLatin1Char('/') + InstallList::kFileName; }},
+        {"the menu entry", host.folder, [](const QString &) {},
+         [](const QString &) { return productshortcuts::menuEntry(); }},
+        {"the uninstaller's menu entry", host.folder, [](const QString &) {},
+         [](const QString &) { return productshortcuts::uninstallMenuEntry(); }},
+        {"the desktop entry", host.folder, [](const QString &) {},
+         [](const QString &) { return productshortcuts::desktopEntry(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(row.folder).removeRecursively();
+        writeFile(important, "the user's own");
+        ASSERT_TRUE(QFile::setPermissions(important, QFile::ReadOwner | QFile::WriteOwner));
+        const QFile::Permissions modes = QFile::permissions(important);
+        row.prepare(row.folder);
+        const QString place = row.place(row.folder);
+        QFile::remove(place);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(place).path()));
+        ASSERT_TRUE(QFile::link(important, place));
+        RecordingHost again;
+        again.folder = row.folder;
+        InstallJob job(again, environment);
+        ASSERT_TRUE(job.run());
+        EXPECT_TRUE(again.tips.isEmpty()) << again.tips.join('\n').toStdString();
+        EXPECT_EQ(readFile(important), QByteArray("the user's own"));
+        EXPECT_EQ(QFile::permissions(important), modes);
+        EXPECT_FALSE(QFileInfo(place).isSymLink());
+        EXPECT_TRUE(QFileInfo(place).isFile());
+        EXPECT_TRUE(InstallList::read(row.folder).has_value());
+        EXPECT_TRUE(readFile(productshortcuts::menuEntry()).startsWith("[Desktop Entry]\n"));
+    }
+}
+
+// A Cache folder the user had in the folder before the install stays the
+// user's: not listed, so the uninstaller leaves it with what it holds.
+TEST_F(InstallJobTest, AUsersOwnCacheFolderStaysTheUsers)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/Mine/ZEFA");
+    writeFile(folder + QStringLiteral("/Cache/mywork.txt"), "my work");
+    host.folder = folder;
+    ASSERT_TRUE(run());
+    ASSERT_TRUE(InstallList::read(folder).has_value());
+    EXPECT_FALSE(InstallList::read(folder)->contains(QStringLiteral("Cache/")));
+
+    bool kept = false;
+    QStringList failures;
+    EXPECT_TRUE(Uninstaller(folder).run(&failures, &kept)) << failures.join('\n').toStdString();
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(readFile(folder + QStringLiteral("/Cache/mywork.txt")), QByteArray("my work"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Cache")})
+        << "the product's files went";
 }
 
 TEST_F(InstallJobTest, EntriesThatWouldLandOutsideTheFolderAreRefused)

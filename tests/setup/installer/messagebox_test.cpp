@@ -123,6 +123,10 @@ TEST_F(MessageBoxTest, ATextTooLongForOneLineIsShownWholeOnTwo)
         {QStringLiteral("确定要退出Morvik安装程序？"), 4, false},
         {QStringLiteral("不能安装到Morvik的用户数据文件夹中，请重新选择安装目录！"), 3, false},
         {QStringLiteral("所选文件夹已存在，其中的文件可能被覆盖。仍要安装到该文件夹吗？"), 4, true},
+        // The longest the installer asks: three of the payload's names and the count.
+        {QStringLiteral("所选文件夹已存在，其中的文件可能被覆盖。\n将覆盖其中的ZEFA.png、update、zat.dll等5个文件。\n"
+                        "仍要安装到该文件夹吗？"),
+         4, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text.toStdString());

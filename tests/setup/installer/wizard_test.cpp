@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/settings.h"
 
+#include "support/childprocess.h"
 #include "support/chooserscript.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <csignal>
 #include <optional>
+#include <sys/wait.h>
 
 namespace {
 
@@ -57,6 +60,48 @@ void makeInstallation(const QString &folder)
     writeFile(folder + QStringLiteral("/ZEFA"));
     ASSERT_TRUE(InstallList({QStringLiteral("ZEFA")}).write(folder));
 }
+
+// A copy of sleep running as `path` (the file is made first) until the
+// object goes, when it is killed and reaped.
+class StandIn
+{
+public:
+    explicit StandIn(const QString &path)
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        int output = -1;
+        m_pid = spawnWithOutput({QFile::encodeName(path).toStdString(), "600"}, &output);
+        if (output >= 0)
+            ::close(output);
+    }
+    ~StandIn()
+    {
+        if (m_pid > 0 && running()) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    StandIn(const StandIn &) = delete;
+    StandIn &operator=(const StandIn &) = delete;
+
+    // Not yet ended; an ended one is reaped.
+    bool running()
+    {
+        if (m_pid <= 0 || m_reaped)
+            return false;
+        if (::waitpid(m_pid, nullptr, WNOHANG) == 0)
+            return true;
+        m_reaped = true;
+        return false;
+    }
+
+private:
+    pid_t m_pid = 0;
+    bool m_reaped = false;
+};
 
 class WizardTest : public ::testing::Test
 {
@@ -145,8 +190,8 @@ TEST_F(WizardTest, AnExistingInstallationIsComparedAndItsProgramsOffered)
         EXPECT_EQ(H::text(w, "quicksetupbtn"), QString::fromUtf8(row.button));
         EXPECT_EQ(H::text(w, "setup_path"), row.folder);
         EXPECT_EQ(harness.processes.killed, row.killed);
-        EXPECT_EQ(harness.processes.folders, QStringList{row.location.value_or(QString())})
-            << "running programs are looked for in the recorded folder";
+        EXPECT_EQ(harness.processes.folders, row.location ? QStringList{*row.location} : QStringList{})
+            << "running programs are looked for in the recorded folder, when it holds an installation";
     }
 }
 
@@ -185,6 +230,51 @@ TEST_F(WizardTest, TheRecordedFolderIsOfferedOnlyWhenItHoldsAnEarlierInstallatio
         CInstallationFrameWnd w(harness.environment());
         H::create(w);
         EXPECT_EQ(H::text(w, "setup_path"), row.offered);
+        EXPECT_EQ(harness.processes.folders,
+                  row.offered == H::defaultFolder() ? QStringList{} : QStringList{row.recorded})
+            << "running programs are looked for only in an earlier installation";
+    }
+}
+
+// A running program of the recorded folder's name is the installation's only
+// when it runs that installation's own file: anything else is neither asked
+// about nor ended. Real processes: copies of sleep under the product's name.
+TEST_F(WizardTest, OnlyTheInstallationsOwnRunningProgramsAreOfferedAndEnded)
+{
+    const QString home = QDir::homePath();
+    const QString installed = home + QStringLiteral("/Apps/ZEFA");
+    makeInstallation(installed);
+    const struct
+    {
+        const char *name;
+        QString recorded;
+        QString program; // the running copy
+        bool asked;
+    } rows[] = {
+        {"a recorded folder that holds no installation", home + QStringLiteral("/tools"),
+         home + QStringLiteral("/tools/ZEFA"), false},
+        {"another file of that name inside the installation", installed,
+         installed + QStringLiteral("/Cache/ZEFA"), false},
+        {"the installation's own program", installed, installed + QStringLiteral("/ZEFA"), true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        H::forgetInstallation();
+        H::recordInstallation(QStringLiteral("1.0.0"), row.recorded);
+        StandIn program(row.program);
+        ASSERT_TRUE(program.running());
+        InstallerEnvironment environment = h.environment();
+        environment.processes = InstallerEnvironment::system().processes;
+        std::vector<InstallerBoxScript::Step> boxes;
+        if (row.asked)
+            boxes.push_back({kMainRunning, 3, false, 1});
+        {
+            InstallerBoxScript script(boxes);
+            CInstallationFrameWnd w(environment);
+            H::create(w);
+            EXPECT_FALSE(w.IsClosed());
+        }
+        EXPECT_EQ(program.running(), !row.asked);
     }
 }
 
@@ -331,6 +421,10 @@ TEST_F(WizardTest, PlacesTheProductKeepsForItselfAreRefused)
         {"around the cache folder", "XDG_CACHE_HOME", home + QStringLiteral("/ZEFA/cache"), [home] { return home; },
          cacheTip},
         {"inside the looks folder", nullptr, {}, [] { return platform::looksDir(); }, looksTip},
+        // "." below a folder that is not made yet names the same place.
+        {"the cache folder through \".\" below a folder not yet made", "XDG_CACHE_HOME",
+         root + QStringLiteral("/later/cache"), [root] { return root + QStringLiteral("/later/cache/./ZEFA"); },
+         cacheTip},
         {"inside the store", nullptr, {}, [] { return platform::registryRoot(); }, storeTip},
         {"the store itself", "ZEFA_REGISTRY_ROOT", root + QStringLiteral("/store/ZEFA"),
          [root] { return root + QStringLiteral("/store"); }, storeTip},
@@ -441,6 +535,50 @@ TEST_F(WizardTest, AFolderOfTheUsersThatHoldsAnythingIsUsedOnlyAfterAsking)
             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/ZEFA"))) << "nothing unpacked";
             EXPECT_EQ(QFileInfo::exists(folder), existed);
         }
+    }
+}
+
+// The question names the user's files the payload would replace, a few of
+// them and then how many there are.
+TEST_F(WizardTest, TheQuestionNamesTheFilesTheInstallWouldReplace)
+{
+    const QString start = QStringLiteral("所选文件夹已存在，其中的文件可能被覆盖。");
+    const QString end = QStringLiteral("仍要安装到该文件夹吗？");
+    const struct
+    {
+        const char *name;
+        QStringList files; // the user's, besides photos/a.jpg
+        QString middle;
+    } rows[] = {
+        {"none of the payload's names", {}, QString()},
+        {"one", {"ZEFA.png"}, QStringLiteral("\n将覆盖其中的ZEFA.png。\n")},
+        {"a few", {"update", "ZEFA.png", "docs/readme.txt"},
+         QStringLiteral("\n将覆盖其中的ZEFA.png、docs/readme.txt、update。\n")},
+        {"many", {"update", "ZEFA.png", "ZEFA", "zat.dll", "docs/readme.txt"},
+         QStringLiteral("\n将覆盖其中的ZEFA、ZEFA.png、docs/readme.txt等5个文件。\n")},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = QDir::homePath() + QStringLiteral("/named%1/ZEFA").arg(++n);
+        writeFile(folder + QStringLiteral("/photos/a.jpg"));
+        for (const QString &file : row.files)
+            writeFile(folder + QLatin1Char('/') + file, "the user's");
+        WizardHarness harness;
+        harness.payloadEntries = QStringList{"ZEFA", "update", "Uninstall", "zat.dll", "ZEFA.png", "docs/",
+                                             "docs/readme.txt"};
+        InstallerEnvironment environment = harness.environment();
+        environment.defaultFolder = folder;
+        CInstallationFrameWnd w(environment);
+        H::create(w);
+        H::click(H::control(w, "quicksetupbtn"));
+        {
+            InstallerBoxScript script({{start + row.middle + end, 4, true, 2}});
+            H::click(H::control(w, "setupbtn"));
+        }
+        EXPECT_EQ(H::currentPage(w), 1);
+        for (const QString &file : row.files)
+            EXPECT_EQ(QFile(folder + QLatin1Char('/') + file).size(), 10) << file.toStdString();
     }
 }
 

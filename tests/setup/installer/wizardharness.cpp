@@ -47,6 +47,7 @@ InstallerEnvironment WizardHarness::environment()
         return freeBytes;
     };
     env.defaultFolder = defaultFolder();
+    env.payloadEntries = [this] { return payloadEntries; };
     env.job.extractPayload = [this](const QString &folder, bool repair, const std::atomic<bool> &stop,
                                     QStringList *made, QString *error) {
         return extract(folder, repair, stop, made, error);

@@ -29,6 +29,8 @@ public:
     // The payload: by default a folder holding an empty "ZEFA". The harness
     // also makes the desktop folder, so the desktop shortcut can be written.
     decltype(InstallJobEnvironment::extractPayload) extract;
+    // The names the payload puts there, as the wizard is told them.
+    std::optional<QStringList> payloadEntries = QStringList{QStringLiteral("ZEFA")};
     QString installerFile = QStringLiteral("/opt/downloads/Installation");
 
     WizardHarness();

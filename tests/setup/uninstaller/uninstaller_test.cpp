@@ -398,6 +398,25 @@ TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
     }
 }
 
+// While a listed entry stays against our will, so does the list: a later
+// uninstall still knows what is the product's and takes it away.
+TEST_F(UninstallerTest, TheListStaysWhileSomethingItNamesStays)
+{
+    ASSERT_TRUE(InstallList({QStringLiteral("ZEFA"), QStringLiteral("Uninstall"), QStringLiteral("Cache/")})
+                    .write(folder));
+    const QString cache = folder + QStringLiteral("/Cache");
+    const Uninstaller stuck(folder, [&](const QString &path) { return path != cache && platform::removeTree(path); });
+    EXPECT_FALSE(stuck.run());
+    const std::optional<InstallList> list = InstallList::read(folder);
+    ASSERT_TRUE(list.has_value()) << "the list went with the working folder still there";
+    EXPECT_TRUE(list->contains(QStringLiteral("Cache/")));
+    EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/picture.jpg")));
+
+    QStringList failures;
+    EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the later uninstall took the rest";
+}
+
 TEST_F(UninstallerTest, AnotherRecordedInstallationKeepsItsEntriesAndOptions)
 {
     const QString other = home + QStringLiteral("/Apps/ZEFA");
