@@ -310,6 +310,44 @@ TEST(RequestObjects, ARequestWaitsTenSecondsAndADownloadAnHour)
     EXPECT_EQ(filedownload().timeLimit(), std::chrono::hours(1));
 }
 
+TEST(RequestObjects, EveryTransferIsGivenUpAfterThirtySecondsBelowTheLowSpeedLimit)
+{
+    EXPECT_EQ(Easy_request().lowSpeedTime(), std::chrono::seconds(30));
+    EXPECT_EQ(filedownload().lowSpeedTime(), std::chrono::seconds(30));
+}
+
+// A server that trickles (2 bytes a second, for 20 s) never stalls, so only
+// the low-speed limit ends the transfer before it is whole; the time limits
+// are far beyond. The low-speed window is shortened here to one second.
+TEST(RequestObjects, ATricklingTransferIsGivenUpByTheLowSpeedLimit)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/trickle", "body_size": 40, "chunk_size": 2, "chunk_delay": 1})"));
+    const std::string tooSlow = "req failed,network error: Timeout was reached";
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download on the pool" : "request");
+        std::string printed;
+        bool ok = true;
+        if (download) {
+            auto object = std::make_shared<filedownload>();
+            object->setLowSpeedTime(std::chrono::seconds(1));
+            testing::internal::CaptureStdout();
+            ok = runOnPool(object, std::make_shared<Request>(get("/trickle"))).ok;
+            printed = testing::internal::GetCapturedStdout();
+        } else {
+            Easy_request http;
+            http.setTimeLimit(std::chrono::minutes(1));
+            http.setLowSpeedTime(std::chrono::seconds(1));
+            Request req = get("/trickle");
+            const Outcome out = perform(http, req);
+            ok = out.ok;
+            printed = out.printed;
+            EXPECT_LT(http.m_response.size(), 40u);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(printed, tooSlow);
+    }
+}
+
 // Each object holds to its own time limit, shortened here: an answer that
 // comes well within it arrives, one that stalls far beyond it is given up
 // (an answer that arrives at all means the limit did not hold; the stall ends
