@@ -7,7 +7,6 @@
 #include "common/dialoglook.h"
 #include "common/optionstore.h"
 #include "net/netrunable.h"
-#include "platform/atomicfile.h"
 #include "platform/messagebox.h"
 
 #include <QCoreApplication>
@@ -183,12 +182,21 @@ void DownLoadDialog::startDownload(const QByteArray &url)
     m_request = std::make_shared<Network::net_request>();
     m_request->url = url.toStdString();
     m_downloader = std::make_shared<filedownload>();
-    if (m_mode == 0)
-        m_downloader->setBodyLimit(avatarByteLimit);
+    m_downloader->setTargetFile(m_savePath);
+    const TransferLimits limits = transferLimits(m_mode);
+    m_downloader->setBodyLimit(limits.bytes);
+    m_downloader->setTimeLimit(limits.time);
     auto *task = new netrunable(m_downloader, m_request);
     connect(m_downloader.get(), &Easy_request::slot_request_finish, this, &DownLoadDialog::ondownloadfinish);
     connect(m_downloader.get(), &filedownload::slot_progress, this, &DownLoadDialog::ondownloadprogress);
     QThreadPool::globalInstance()->start(task, 0);
+}
+
+DownLoadDialog::TransferLimits DownLoadDialog::transferLimits(int mode)
+{
+    if (mode == 0)
+        return {avatarByteLimit, avatarTimeLimit};
+    return {pictureByteLimit, filedownload::downloadTimeLimit};
 }
 
 void DownLoadDialog::ondownloadprogress(filedownload *, float percent)
@@ -200,27 +208,26 @@ void DownLoadDialog::ondownloadprogress(filedownload *, float percent)
 void DownLoadDialog::ondownloadfinish(Easy_request *net, bool s)
 {
     m_downloading = false;
-    const bool fetched = s && net && isSuccessStatus(net->responseCode());
-    bool saved = false;
-    if (fetched) {
-        saved = saveFile(net->m_response);
-        std::vector<char>().swap(net->m_response);
-    }
+    // The body went to the file as it arrived: a transfer that completed
+    // has put it in place.
+    const auto *download = qobject_cast<filedownload *>(net);
+    const bool saved = s && download && isSuccessStatus(download->responseCode());
+    const bool notWritten = download && download->fileWriteFailed();
     releaseTransfer();
 
-    if (!fetched) {
+    if (notWritten) {
         switch (m_mode) {
         case 0: showFailure(kAvatarFailed); break;
-        case 1: showFailure(QStringLiteral("打开存储文件夹路径失败！")); break;
-        default: showFailure(kPictureFailed); break;
+        case 2: showFailure(pictureMissingText()); break;
+        default: showFailure(kSaveFailed); break;
         }
         return;
     }
     if (!saved) {
         switch (m_mode) {
         case 0: showFailure(kAvatarFailed); break;
-        case 2: showFailure(pictureMissingText()); break;
-        default: showFailure(kSaveFailed); break;
+        case 1: showFailure(QStringLiteral("打开存储文件夹路径失败！")); break;
+        default: showFailure(kPictureFailed); break;
         }
         return;
     }
@@ -260,15 +267,6 @@ void DownLoadDialog::handleSaved()
     default:
         return;
     }
-}
-
-bool DownLoadDialog::saveFile(const std::vector<char> &body) const
-{
-    if (m_savePath.isEmpty())
-        return false;
-    // Written beside the target and renamed into place: a failed write leaves
-    // an existing file as it was.
-    return platform::writeFileAtomically(m_savePath, body.data(), static_cast<qint64>(body.size()));
 }
 
 void DownLoadDialog::showAvatarFailure()

@@ -12,12 +12,14 @@
 // name is used only when it is a picture's file name (see
 // isAcceptedFileName); otherwise nothing is fetched and the dialog fails with
 // "文件名不是支持的图片格式，未下载！" (mode 0: its avatar message). A reply with an
-// HTTP status outside 2xx is a failed transfer; a file is written to a
-// temporary file beside its target and renamed into place, so a failure
-// leaves an existing file as it was. Every failure shows a message titled
-// "下载失败", emits no result signal and closes the dialog; mode 3 stops at
-// the first one. The avatar comes from a page's address, so its download
-// takes at most avatarByteLimit bytes; a larger reply is a failed transfer.
+// HTTP status outside 2xx is a failed transfer. The body goes to disk as it
+// arrives, into a temporary file beside its target that is renamed into place
+// once the transfer is whole (filedownload::setTargetFile), so a failure
+// leaves an existing file as it was and nothing partial behind. Every failure
+// shows a message titled "下载失败", emits no result signal and closes the
+// dialog; mode 3 stops at the first one. Pages hand over the addresses, so
+// every transfer is bounded (transferLimits): a larger reply, or one that
+// takes too long, is a failed transfer.
 //
 // The constructor starts the first transfer at once, on the global thread
 // pool; its signals arrive through the event loop, so the creator connects the
@@ -34,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class QLabel;
@@ -52,8 +55,21 @@ public:
     DownLoadDialog(QWidget *parent, QString urls, QString names, int mode);
     ~DownLoadDialog() override;
 
-    // The most bytes the avatar (mode 0) may take: 20 MiB.
+    // The most bytes the avatar (mode 0) may take: 20 MiB, within 30 s.
     static constexpr qint64 avatarByteLimit = 20 * 1024 * 1024;
+    static constexpr std::chrono::seconds avatarTimeLimit{30};
+    // The most bytes a picture (modes 1 to 3) may take: 256 MiB, far beyond
+    // any photo, within the download's hour.
+    static constexpr qint64 pictureByteLimit = 256 * 1024 * 1024;
+
+    // The limits a transfer of `mode` runs with: the most body bytes, and the
+    // time for the whole transfer. Every transfer also has the low-speed
+    // limit of all request objects (net/network.h).
+    struct TransferLimits {
+        qint64 bytes;
+        std::chrono::milliseconds time;
+    };
+    static TransferLimits transferLimits(int mode);
 
     // A name the dialog will write: a plain file name (no "/", "\" or
     // control character) that does not start with "." and ends in a picture
@@ -90,7 +106,6 @@ private:
     // name's message when the name is not accepted.
     void startFile(const QString &url, const QString &folder, const QString &name);
     void startDownload(const QByteArray &url);
-    bool saveFile(const std::vector<char> &body) const;
     void handleSaved();
     void showFailure(const QString &text);
     void releaseTransfer();

@@ -30,7 +30,12 @@ bool Easy_request::prepare()
 bool Easy_request::request(net_request *req)
 {
     m_response.clear();
-    const bool ok = Network::request(req);
+    const bool ok = finishBody(Network::request(req));
     emit slot_request_finish(this, ok);
     return ok;
+}
+
+bool Easy_request::finishBody(bool transferred)
+{
+    return transferred;
 }

@@ -26,8 +26,9 @@ public:
     size_t onRead(char *data, size_t size, size_t count) override;
     size_t onWrite(char *data, size_t size, size_t count) override;
     bool prepare() override;
-    // Clears m_response, performs the request, emits slot_request_finish(this,
-    // result) and returns the result.
+    // Clears m_response, performs the request, finishes the body
+    // (finishBody), emits slot_request_finish(this, result) and returns the
+    // result.
     bool request(net_request *req) override;
 
     // The body of the latest request, exactly the bytes received, in order
@@ -36,4 +37,10 @@ public:
 
 signals:
     void slot_request_finish(Easy_request *request, bool ok);
+
+protected:
+    // Called by request() once the transfer is over, before the completion
+    // signal, with its result; returns the request's result. A subclass that
+    // keeps the body elsewhere completes it here.
+    virtual bool finishBody(bool transferred);
 };

@@ -1,6 +1,87 @@
 #include "net/filedownload.h"
 
 #include "net/netsession.h"
+#include "platform/partfile.h"
+
+#include <cstdio>
+
+namespace {
+
+bool isSuccessStatus(long status)
+{
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+filedownload::filedownload()
+{
+    setTimeLimit(downloadTimeLimit);
+}
+
+filedownload::~filedownload() = default;
+
+void filedownload::setTargetFile(const QString &path)
+{
+    m_toFile = true;
+    m_targetFile = path;
+}
+
+bool filedownload::request(net_request *req)
+{
+    m_fileWriteFailed = false;
+    m_fileError.clear();
+    m_file.reset();
+    return Easy_request::request(req);
+}
+
+size_t filedownload::onWrite(char *data, size_t size, size_t count)
+{
+    if (!m_toFile)
+        return Easy_request::onWrite(data, size, count);
+    if (!m_file) {
+        // Only a picture's body is kept: an error page or a redirect ends
+        // the transfer at its first byte.
+        if (!isSuccessStatus(responseCode()))
+            return 0;
+        m_file = std::make_unique<platform::PartFile>(m_targetFile);
+        if (!m_file->open()) {
+            noteFileFailure();
+            return 0;
+        }
+    }
+    const size_t bytes = size * count;
+    if (!m_file->write(data, bytes)) {
+        noteFileFailure();
+        return 0;
+    }
+    return bytes;
+}
+
+bool filedownload::finishBody(bool transferred)
+{
+    if (!m_toFile)
+        return transferred;
+    if (!transferred || !isSuccessStatus(responseCode())) {
+        m_file.reset(); // removes what arrived
+        return false;
+    }
+    if (!m_file)
+        m_file = std::make_unique<platform::PartFile>(m_targetFile); // an empty body
+    const bool committed = m_file->commit();
+    if (!committed)
+        noteFileFailure();
+    m_file.reset();
+    return committed;
+}
+
+void filedownload::noteFileFailure()
+{
+    m_fileWriteFailed = true;
+    m_fileError = m_file->errorString();
+    std::fputs("save failed,file error: ", stdout);
+    std::fputs(m_fileError.toLocal8Bit().constData(), stdout);
+}
 
 bool filedownload::prepare()
 {

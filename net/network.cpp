@@ -46,6 +46,8 @@ private:
 
 } // namespace
 
+Network::Network() : m_lowSpeedTime(platform::lowSpeedTime) {}
+
 Network::~Network()
 {
     if (m_curl)
@@ -90,6 +92,12 @@ bool Network::configure()
         {CURLOPT_NOSIGNAL, Option::Long, nullptr, 1, nullptr, "set nosignal failed"},
         // Pages hand addresses to the program: nothing but web addresses is fetched.
         {CURLOPT_PROTOCOLS_STR, Option::Text, nullptr, 0, "http,https", "set protocols failed"},
+        // A stalled or trickling server does not hold the thread for the
+        // whole time limit.
+        {CURLOPT_LOW_SPEED_LIMIT, Option::Long, nullptr, platform::lowSpeedBytesPerSecond, nullptr,
+         "set low speed limit failed"},
+        {CURLOPT_LOW_SPEED_TIME, Option::Long, nullptr, long(m_lowSpeedTime.count()), nullptr,
+         "set low speed time failed"},
         // The certificate authorities every client of the process trusts.
         {CURLOPT_CAINFO, Option::Trust, nullptr, 0, nullptr, "set certificate authorities failed"},
     };

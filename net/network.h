@@ -8,8 +8,10 @@
 // without a line end; nothing is shown to the user.
 //
 // Every handle speaks http and https only, verifies the server's TLS
-// certificate and host name, and never uses signals (transfers run on several
-// threads). libcurl's global state is set up by NetSession before the first
+// certificate and host name, never uses signals (transfers run on several
+// threads) and gives a transfer up once it runs slower than the low-speed
+// limit that all the programs share (platform/curlglobal.h: under 1 KiB a
+// second for 30 s). libcurl's global state is set up by NetSession before the first
 // handle.
 #pragma once
 
@@ -35,7 +37,7 @@ public:
         std::vector<char> body;
     };
 
-    Network() = default;
+    Network();
     ~Network() override;
     Network(const Network &) = delete;
     Network &operator=(const Network &) = delete;
@@ -56,6 +58,12 @@ public:
     // server is given up quickly.
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
+    // How long a transfer may run below the low-speed limit before it is
+    // given up: platform::lowSpeedTime (30 s). Set it before the first
+    // request; tests shorten it so that a trickling server is given up quickly.
+    std::chrono::seconds lowSpeedTime() const { return m_lowSpeedTime; }
+    void setLowSpeedTime(std::chrono::seconds window) { m_lowSpeedTime = window; }
 
     // The most reply-body bytes a transfer takes: 0 (the default) takes any
     // amount. A reply that declares a longer body is refused before its body
@@ -84,6 +92,7 @@ private:
     bool configure();
 
     std::chrono::milliseconds m_timeLimit{std::chrono::seconds(10)};
+    std::chrono::seconds m_lowSpeedTime;
     curl_off_t m_bodyLimit = 0;
     curl_off_t m_bodyReceived = 0; // body bytes of the running transfer
 };

@@ -1,6 +1,7 @@
-// libcurl's process-wide state and the TLS trust of every HTTP client of the
-// three programs (the request objects of the main program and the setup
-// programs' HttpGetText).
+// libcurl's process-wide state, the low-speed limit and the TLS trust of
+// every HTTP client of the three programs (the request objects of the main
+// program, the setup programs' HttpGetText and the updater's package
+// download).
 //
 // Each client calls ensureInitialised() before it makes its first handle and
 // applyCaFile() on every handle it makes. The program that owns the process
@@ -18,7 +19,17 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+
 namespace platform {
+
+// The low-speed limit of every transfer of the three programs: one that runs
+// slower than lowSpeedBytesPerSecond for lowSpeedTime in a row (fewer than
+// 30 KiB in 30 s) is given up, so a stalled or trickling server never holds a
+// thread for long. libcurl measures the speed over the last few seconds
+// (CURLOPT_LOW_SPEED_LIMIT and CURLOPT_LOW_SPEED_TIME).
+constexpr long lowSpeedBytesPerSecond = 1024;
+constexpr std::chrono::seconds lowSpeedTime{30};
 
 class CurlGlobal
 {

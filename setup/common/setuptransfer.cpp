@@ -43,6 +43,8 @@ CurlHandle NewSetupTransfer(CURLU *url, const HttpGetLimits &limits)
                     curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(limits.maxRedirects)) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs)) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs)) == CURLE_OK &&
+                    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, platform::lowSpeedBytesPerSecond) == CURLE_OK &&
+                    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(platform::lowSpeedTime.count())) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
                     platform::CurlGlobal::applyCaFile(c) == CURLE_OK &&

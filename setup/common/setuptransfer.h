@@ -3,9 +3,10 @@
 // package download) share these rules: http and https only, also for
 // redirects; at most limits.maxRedirects redirects; TLS peers verified
 // (certificate and host name); the connect and whole-transfer time limits;
-// no signals (the programs run transfers on worker threads). libcurl's
-// global state and the trusted certificate authorities come from
-// platform::CurlGlobal, which every HTTP client of the process shares.
+// the low-speed limit of every transfer (platform/curlglobal.h); no signals
+// (the programs run transfers on worker threads). libcurl's global state and
+// the trusted certificate authorities come from platform::CurlGlobal, which
+// every HTTP client of the process shares.
 
 #include "setup/common/setuphelpers.h"
 

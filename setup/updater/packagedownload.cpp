@@ -114,7 +114,7 @@ DownloadResult DownloadFile(const QString &address, const QString &filePath, con
 
     CURL *c = curl.get();
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // The handle brings the low-speed limit; its time is the options'.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(options.stallSeconds));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);

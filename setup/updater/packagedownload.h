@@ -19,6 +19,7 @@
 // an announced length), then 100 exactly once, after the file is complete and
 // closed. Blocks the calling thread; run it on a worker.
 
+#include "platform/curlglobal.h"
 #include "setup/common/setuphelpers.h"
 
 #include <QString>
@@ -48,9 +49,11 @@ struct DownloadResult
 struct DownloadOptions
 {
     // The package download's limits: a connection within 10 s, at most an
-    // hour in all, and given up when no byte arrives for stallSeconds.
+    // hour in all, and given up when it runs below the low-speed limit of
+    // every transfer (platform/curlglobal.h) for stallSeconds (30 s; tests
+    // shorten it).
     HttpGetLimits limits{10000, 3600 * 1000, 5};
-    int stallSeconds = 60;
+    int stallSeconds = int(platform::lowSpeedTime.count());
     // Receives percentages (0..100) on the downloading thread.
     std::function<void(int percent)> progress;
     // Milliseconds since the download started; a steady clock by default.

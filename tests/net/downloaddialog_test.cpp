@@ -471,30 +471,133 @@ TEST_F(DownloadDialogTest, PictureThatCannotBeWrittenIsAFailure)
 
 TEST_F(DownloadDialogTest, WriteThatFailsHalfwayLeavesTheFileAsItWas)
 {
-    // While the picture is saved the process may write no file beyond 64
-    // bytes, so the write stops after its first bytes (as on a full disk): a
-    // file written in place, or a short temporary file renamed into place,
-    // would lose the old content. A small picture is written from the file's
-    // buffer when it is committed, a large one at once.
+    // While the picture is downloaded the process may write no file beyond
+    // 64 bytes, so the write stops after its first bytes (as on a full disk):
+    // a file written in place, or a short temporary file renamed into place,
+    // would lose the old content, and a temporary file left behind would
+    // show in the folder.
     ASSERT_TRUE(VendorService::script(R"({"path": "/large.png", "body_size": 300000})"));
     serve("/small.png");
+    struct Case {
+        const char *path;
+        int mode;
+        QString text;
+    };
+    const Case cases[] = {
+        {"/small.png", 1, kSaveFailed},
+        {"/large.png", 1, kSaveFailed},
+        {"/large.png", 2, kNotOnDisk},
+        {"/large.png", 3, kSaveFailed},
+        {"/large.png", 0, kAvatarFailed},
+    };
     const QByteArray old("the picture saved last week");
-    for (const char *path : {"/small.png", "/large.png"}) {
-        SCOPED_TRACE(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " in mode " + std::to_string(c.mode));
         m_signals.clear();
-        write(target("keep.png"), old);
-        const QStringList before = entries(m_downloads);
-        MessageBoxScript script({{kFailed, kSaveFailed, QMessageBox::Yes}});
-        DownLoadDialog *dialog = open(url(path), QStringLiteral("keep.png"), 1);
+        const QString folder = c.mode == 0 ? m_install : m_downloads;
+        write(folder + "/keep.png", old);
+        const QStringList before = entries(folder);
+        MessageBoxScript script({{kFailed, c.text, QMessageBox::Yes}});
         {
-            // The completion is handled in the event loop, after the limit is set.
             FileSizeLimit limit(64);
+            DownLoadDialog *dialog = open(url(c.path), QStringLiteral("keep.png"), c.mode);
             ASSERT_TRUE(waitClosed(dialog));
         }
         EXPECT_EQ(script.remaining(), 0u);
         EXPECT_TRUE(m_signals.isEmpty());
+        EXPECT_EQ(contents(folder + "/keep.png"), old);
+        EXPECT_EQ(entries(folder), before);
+    }
+}
+
+// A link standing under the picture's name is replaced by the picture; the
+// file it points to is never written.
+TEST_F(DownloadDialogTest, ALinkAtTheTargetIsReplacedNotWrittenThrough)
+{
+    serve("/p.png");
+    const QString outside = QString::fromLocal8Bit(qgetenv("ZEFA_TEST_ROOT")) + "/home/.bashrc";
+    const QByteArray old("the user's own start-up file");
+    for (const int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        write(outside, old);
+        const QString folder = mode == 0 ? m_install : m_downloads;
+        QFile::remove(folder + "/p.png");
+        ASSERT_TRUE(QFile::link(outside, folder + "/p.png"));
+        DownLoadDialog *dialog = open(url("/p.png"), QStringLiteral("p.png"), mode);
+        ASSERT_TRUE(waitClosed(dialog));
+        EXPECT_EQ(contents(outside), old);
+        EXPECT_FALSE(QFileInfo(folder + "/p.png").isSymLink());
+        EXPECT_EQ(contents(folder + "/p.png"), payload("/p.png"));
+    }
+}
+
+// A picture takes at most 256 MiB: an endless reply, or one that declares
+// more, ends in the download's failure message with nothing written.
+TEST_F(DownloadDialogTest, PictureBeyondItsCeilingIsAFailedTransferAndLeavesNothing)
+{
+    const qint64 ceiling = DownLoadDialog::pictureByteLimit;
+    ASSERT_EQ(ceiling, 256 * 1024 * 1024);
+    Json::Value routes(Json::arrayValue);
+    Json::Value endless;
+    endless["path"] = "/endless.png";
+    endless["endless"] = true;
+    endless["chunk_size"] = 1024 * 1024;
+    routes.append(endless);
+    endless["path"] = "/endless-chunked.png";
+    endless["length"] = "chunked";
+    routes.append(endless);
+    // Says one byte more than the ceiling, and would send it.
+    endless["path"] = "/declared.png";
+    endless["length"] = "none";
+    endless["headers"]["Content-Length"] = std::to_string(ceiling + 1);
+    routes.append(endless);
+    ASSERT_TRUE(VendorService::script(routes));
+    struct Case {
+        const char *path;
+        int mode;
+        QString text;
+    };
+    const Case cases[] = {
+        {"/endless.png", 2, kPictureFailed},
+        {"/endless-chunked.png", 3, kPictureFailed},
+        {"/declared.png", 1, kFolderFailed},
+    };
+    const QByteArray old("the picture saved last week");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        m_signals.clear();
+        write(target("keep.png"), old);
+        const QStringList before = entries(m_downloads);
+        MessageBoxScript script({{kFailed, c.text, QMessageBox::Yes}});
+        DownLoadDialog *dialog = open(url(c.path), QStringLiteral("keep.png"), c.mode);
+        ASSERT_TRUE(waitClosed(dialog, 60000));
+        EXPECT_EQ(script.remaining(), 0u);
+        EXPECT_TRUE(m_signals.isEmpty());
         EXPECT_EQ(contents(target("keep.png")), old);
         EXPECT_EQ(entries(m_downloads), before);
+    }
+}
+
+// The avatar is fetched within a time and a size of its own; pictures get
+// the ceiling and the download's hour.
+TEST(DownloadDialogLimits, EachModeHasItsTransferLimits)
+{
+    using namespace std::chrono;
+    const struct {
+        int mode;
+        qint64 bytes;
+        milliseconds time;
+    } cases[] = {
+        {0, 20 * 1024 * 1024, seconds(30)},
+        {1, 256 * 1024 * 1024, hours(1)},
+        {2, 256 * 1024 * 1024, hours(1)},
+        {3, 256 * 1024 * 1024, hours(1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const DownLoadDialog::TransferLimits limits = DownLoadDialog::transferLimits(c.mode);
+        EXPECT_EQ(limits.bytes, c.bytes);
+        EXPECT_EQ(limits.time, c.time);
     }
 }
 

@@ -5,8 +5,12 @@
 #include "net/netrunable.h"
 #include "net/netsession.h"
 #include "service/vendorservice.h"
+#include "support/filesizelimit.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -14,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +316,44 @@ TEST(RequestObjects, ARequestWaitsTenSecondsAndADownloadAnHour)
     EXPECT_EQ(filedownload().timeLimit(), std::chrono::hours(1));
 }
 
+TEST(RequestObjects, EveryTransferIsGivenUpAfterThirtySecondsBelowTheLowSpeedLimit)
+{
+    EXPECT_EQ(Easy_request().lowSpeedTime(), std::chrono::seconds(30));
+    EXPECT_EQ(filedownload().lowSpeedTime(), std::chrono::seconds(30));
+}
+
+// A server that trickles (2 bytes a second, for 20 s) never stalls, so only
+// the low-speed limit ends the transfer before it is whole; the time limits
+// are far beyond. The low-speed window is shortened here to one second.
+TEST(RequestObjects, ATricklingTransferIsGivenUpByTheLowSpeedLimit)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/trickle", "body_size": 40, "chunk_size": 2, "chunk_delay": 1})"));
+    const std::string tooSlow = "req failed,network error: Timeout was reached";
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download on the pool" : "request");
+        std::string printed;
+        bool ok = true;
+        if (download) {
+            auto object = std::make_shared<filedownload>();
+            object->setLowSpeedTime(std::chrono::seconds(1));
+            testing::internal::CaptureStdout();
+            ok = runOnPool(object, std::make_shared<Request>(get("/trickle"))).ok;
+            printed = testing::internal::GetCapturedStdout();
+        } else {
+            Easy_request http;
+            http.setTimeLimit(std::chrono::minutes(1));
+            http.setLowSpeedTime(std::chrono::seconds(1));
+            Request req = get("/trickle");
+            const Outcome out = perform(http, req);
+            ok = out.ok;
+            printed = out.printed;
+            EXPECT_LT(http.m_response.size(), 40u);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(printed, tooSlow);
+    }
+}
+
 // Each object holds to its own time limit, shortened here: an answer that
 // comes well within it arrives, one that stalls far beyond it is given up
 // (an answer that arrives at all means the limit did not hold; the stall ends
@@ -510,4 +554,146 @@ TEST(RequestObjectsDeathTest, EndOfSessionAbortsARunningDownloadSoTheProgramCanQ
             std::_Exit(*finished == 1 ? 0 : 10 + finished->load());
         },
         testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// A folder of downloads with a picture saved last week.
+class DownloadToFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path() + "/downloads";
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(kOld);
+    }
+
+    QString target() const { return m_folder + "//keep.png"; }
+
+    QStringList entries() const
+    {
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    const QByteArray kOld{"the picture saved last week"};
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+} // namespace
+
+// While a body arrives it is on the disk, beside the target, and nowhere in
+// memory; the target is replaced once the transfer is whole.
+TEST_F(DownloadToFile, TheBodyGoesToDiskAsItArrives)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/two-parts", "body_size": 2000, "chunk_size": 1000, "chunk_delay": 2})"));
+    auto download = std::make_shared<filedownload>();
+    download->setTargetFile(target());
+    auto run = std::make_shared<PoolRun>();
+    QObject receiver;
+    QObject::connect(download.get(), &Easy_request::slot_request_finish, &receiver,
+                     [run](Easy_request *request, bool ok) {
+                         run->finished = true;
+                         run->ok = ok;
+                         run->body = request->m_response;
+                     });
+    QThreadPool::globalInstance()->start(new netrunable(download, std::make_shared<Request>(get("/two-parts"))), 0);
+
+    // The first half, in a hidden file of its own while the server pauses.
+    QString part;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString &name : entries())
+                if (name.startsWith('.') && QFile(m_folder + "/" + name).size() == 1000)
+                    part = name;
+            return !part.isEmpty() || run->finished;
+        },
+        20000));
+    ASSERT_FALSE(part.isEmpty()) << "no part file while the transfer ran";
+    EXPECT_EQ(contents(m_folder + "/" + part), QByteArray::fromStdString(pattern(1000)));
+    EXPECT_EQ(contents(target()), kOld);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->finished; }, 20000));
+    EXPECT_TRUE(run->ok);
+    EXPECT_TRUE(run->body.empty()) << "the body stays out of memory";
+    EXPECT_EQ(contents(target()), QByteArray::fromStdString(pattern(2000)));
+    EXPECT_EQ(entries(), QStringList{"keep.png"});
+    EXPECT_FALSE(download->fileWriteFailed());
+}
+
+// Whatever ends a download early, the target stays as it was and nothing
+// partial is left beside it; a file that could not be written says so.
+TEST_F(DownloadToFile, AFailedDownloadLeavesTheTargetAndNoPieces)
+{
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/missing", "status": 404, "body_size": 3000},
+        {"path": "/moved", "status": 302, "body": "elsewhere", "headers": {"Location": "/x"}},
+        {"path": "/cut", "body_size": 5000, "cut_after": 1200},
+        {"path": "/endless", "endless": true, "chunk_size": 65536},
+        {"path": "/endless-chunked", "endless": true, "length": "chunked", "chunk_size": 65536},
+        {"path": "/declared-over", "body": "x", "length": "none", "headers": {"Content-Length": "300001"}},
+        {"path": "/picture", "body_size": 300000}
+    ])"));
+    ASSERT_TRUE(QDir().mkpath(m_folder + "/folder.png"));
+    struct Case {
+        const char *name;
+        const char *path;
+        QString target;
+        bool writeFailed;
+        std::function<std::unique_ptr<FileSizeLimit>()> limit; // while the transfer runs
+    };
+    const auto none = [] { return std::unique_ptr<FileSizeLimit>(); };
+    const Case cases[] = {
+        {"error page", "/missing", target(), false, none},
+        {"redirect", "/moved", target(), false, none},
+        {"cut transfer", "/cut", target(), false, none},
+        {"endless reply", "/endless", target(), false, none},
+        {"endless chunked reply", "/endless-chunked", target(), false, none},
+        {"declared beyond the limit", "/declared-over", target(), false, none},
+        {"no folder", "/picture", m_dir.path() + "/gone//keep.png", true, none},
+        {"a folder at the target", "/picture", m_folder + "//folder.png", true, none},
+        {"the disk fills up", "/picture", target(), true, [] { return std::make_unique<FileSizeLimit>(100000); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = entries();
+        filedownload download;
+        download.setTargetFile(c.target);
+        download.setBodyLimit(300000);
+        Request req = get(c.path);
+        Outcome out;
+        {
+            const auto limit = c.limit();
+            out = perform(download, req);
+        }
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(download.fileWriteFailed(), c.writeFailed) << out.printed;
+        EXPECT_EQ(download.fileError().isEmpty(), !c.writeFailed);
+        EXPECT_TRUE(download.m_response.empty());
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(contents(target()), kOld);
+        EXPECT_TRUE(QDir(m_folder + "/folder.png").isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.path() + "/gone"));
+}
+
+TEST_F(DownloadToFile, AnEmptyBodyIsAnEmptyFile)
+{
+    ASSERT_TRUE(VendorService::script(R"({"path": "/empty", "body": ""})"));
+    filedownload download;
+    download.setTargetFile(target());
+    Request req = get("/empty");
+    EXPECT_TRUE(perform(download, req).ok);
+    EXPECT_EQ(contents(target()), QByteArray());
+    EXPECT_EQ(entries(), QStringList{"keep.png"});
 }

@@ -151,6 +151,8 @@ class ScriptedReplies(ServiceCase):
             ("control path", {"path": "/_control/log"}),
             ("empty replies", {"path": "/a", "replies": []}),
             ("not json", None),
+            ("endless with a body", {"path": "/a", "endless": True, "body": "x"}),
+            ("endless with a length", {"path": "/a", "endless": True, "length": "content-length"}),
         ]
         for name, route in cases:
             with self.subTest(name):
@@ -182,6 +184,30 @@ class TransferShapes(ServiceCase):
         self.assertEqual(body, vendorservice.pattern_bytes(400))
         with self.assertRaises(http.client.IncompleteRead):
             self.request("GET", "/cut")
+
+    def test_endless_reply_goes_on_until_the_client_leaves(self):
+        for length in ("none", "chunked"):
+            with self.subTest(length):
+                self.script({"path": "/endless", "endless": True, "length": length, "chunk_size": 1000})
+                with socket.create_connection(("127.0.0.1", self.port), timeout=10) as s:
+                    s.sendall(b"GET /endless HTTP/1.1\r\nHost: x\r\n\r\n")
+                    data = b""
+                    while len(data) < 300000:
+                        piece = s.recv(65536)
+                        self.assertTrue(piece, "the reply ended")
+                        data += piece
+                head, _, body = data.partition(b"\r\n\r\n")
+                self.assertNotIn("content-length", head.decode("latin-1").lower())
+                if length == "chunked":
+                    self.assertIn("transfer-encoding: chunked", head.decode("latin-1").lower())
+                    first, _, body = body.partition(b"\r\n")
+                    self.assertEqual(int(first, 16), 1000)
+                    body = body[:1000]
+                else:
+                    body = body[:250000]
+                self.assertEqual(body, vendorservice.pattern_bytes(len(body)))
+        # The service still answers once the client has gone.
+        self.assertEqual(self.control("GET", "health")[0], 200)
 
     def test_slow_transfer_waits_between_chunks(self):
         self.script({"path": "/slow", "body_size": 30, "chunk_size": 10, "chunk_delay": 0.15,

@@ -2,7 +2,7 @@
 """Loopback stand-in for the vendor's web service.
 
 Serves scripted replies (client-init answers, pictures, error pages, slow,
-cut and length-less transfers), static files from optional root folders (the
+cut, length-less and endless transfers), static files from optional root folders (the
 web site with the home and gallery pages among them), and keeps an ordered
 log of every request it saw. Tests script it and read its
 log over a small control interface under /_control/ on the same port.
@@ -116,9 +116,13 @@ class Reply:
         self.body, default_type = self._body(spec, base_dir)
         if not any(name.lower() == "content-type" for name, _ in self.headers) and default_type:
             self.headers.append(("Content-Type", default_type))
-        self.length = spec.get("length", "content-length")
+        # An endless body never ends: filler bytes until the client goes.
+        self.endless = bool(spec.get("endless", False))
+        self.length = spec.get("length", "none" if self.endless else "content-length")
         if self.length not in self.LENGTH_MODES:
             raise ScriptError("length must be one of %s" % ", ".join(self.LENGTH_MODES))
+        if self.endless and (self.body or self.length == "content-length" or "cut_after" in spec):
+            raise ScriptError("an endless reply has no other body, no length and no cut")
         self.delay = float(spec.get("delay", 0))
         self.chunk_size = max(1, int(spec.get("chunk_size", DEFAULT_CHUNK_SIZE)))
         self.chunk_delay = float(spec.get("chunk_delay", 0))
@@ -421,6 +425,8 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
     def send_body(self, reply):
+        if reply.endless:
+            return self.send_endless_body(reply)
         body = reply.body
         cut = reply.cut_after is not None and reply.cut_after < len(body)
         if cut:
@@ -440,6 +446,23 @@ class Handler(BaseHTTPRequestHandler):
             return
         if reply.length == "chunked":
             self.wfile.write(b"0\r\n\r\n")
+
+
+    def send_endless_body(self, reply):
+        # Filler continued from piece to piece (byte i = i % 251); send()
+        # ends it when the client goes away.
+        pieces = pattern_bytes(251 + reply.chunk_size)
+        offset = 0
+        while True:
+            piece = pieces[offset:offset + reply.chunk_size]
+            offset = (offset + reply.chunk_size) % 251
+            if reply.length == "chunked":
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            else:
+                self.wfile.write(piece)
+            self.wfile.flush()
+            if reply.chunk_delay > 0:
+                time.sleep(reply.chunk_delay)
 
 
 class Service(ThreadingHTTPServer):

@@ -191,6 +191,37 @@ TEST_F(PageDownloads, PageNamesStayInsideTheDownloadFolder)
     EXPECT_TRUE(m_folders->opened.isEmpty());
 }
 
+// A picture address that answers without end: each of the page's downloads
+// stops at the picture ceiling with its failure message, the editor opens
+// nothing, and nothing is left in the download folder.
+TEST_F(PageDownloads, AnEndlessPictureEndsInTheDownloadsFailure)
+{
+    Json::Value route;
+    route["path"] = "/pictures/endless.jpg";
+    route["endless"] = true;
+    route["chunk_size"] = 1024 * 1024;
+    ASSERT_TRUE(VendorService::script(route));
+    const QString url = QString::fromStdString(VendorService::url("/pictures/endless.jpg"));
+    const struct {
+        const char *slot;
+        QString text;
+    } cases[] = {
+        {"recieveJsMessageAdjustment", QStringLiteral("图片下载失败，请检查网络后重新下载！")},
+        {"recieveJsMessageOpenDirectory", QStringLiteral("打开存储文件夹路径失败！")},
+        {"recieveJsMessage", QStringLiteral("图片下载失败，请检查网络后重新下载！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slot);
+        MessageBoxScript failed({{kFailed, c.text, QMessageBox::Yes}});
+        callFromPage(gallery(), c.slot, {url, QStringLiteral("无尽_endless.jpg")});
+        ASSERT_TRUE(waitUntil([&] { return failed.remaining() == 0; }, 60000));
+        EXPECT_TRUE(probe->imagePath.isEmpty());
+        EXPECT_TRUE(QDir(downloadFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    EXPECT_EQ(VendorService::requests("/pictures/endless.jpg").size(), 3u);
+    EXPECT_TRUE(m_folders->opened.isEmpty());
+}
+
 // Without a download folder, a download that needs one (to open the folder
 // or the editor) asks for it first, again and again, and starts once one is
 // stored.

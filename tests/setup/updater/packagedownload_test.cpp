@@ -222,4 +222,18 @@ TEST_F(PackageDownloadTest, AStalledTransferIsGivenUp)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+TEST_F(PackageDownloadTest, ATricklingTransferIsGivenUpByTheLowSpeedLimitOfEveryTransfer)
+{
+    // Never a second without a byte, but far below 1 KiB a second: the
+    // low-speed limit the programs share ends it (its time shortened here).
+    ASSERT_TRUE(VendorService::script(
+        R"({"path": "/trickle", "body_size": 40, "chunk_size": 2, "chunk_delay": 1})"));
+    EXPECT_EQ(options.stallSeconds, 30);
+    options.stallSeconds = 1;
+    const DownloadResult r = DownloadFile(serviceUrl("/trickle"), target, options);
+    EXPECT_EQ(r.status, DownloadStatus::Failed);
+    EXPECT_LT(r.received, 40u);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 } // namespace
