@@ -1,10 +1,10 @@
 #include "setup/uninstaller/uninstaller.h"
 
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/endedupdates.h"
 #include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
-#include "setup/common/stagingfolder.h"
 
 #include "common/constants.h"
 
@@ -222,8 +222,10 @@ bool Uninstaller::run(QStringList *failures, bool *folderKept) const
             removeProductData(data, problems);
     }
     // The updater's folders beside it go too, kept ones included (found
-    // while the folder, through which they are named, still stands).
-    problems << StagingFolder::removeLeftovers(m_folder, true);
+    // while the folder, through which they are named, still stands); a
+    // move-in an update left cut short is undone first, as the updater's
+    // next start would, so that what it moved in goes with the rest.
+    problems << settleEndedUpdates(m_folder, true, "Uninstall").failures;
     const bool kept = removeInstalledFiles(problems);
     if (folderKept)
         *folderKept = kept;

@@ -9,7 +9,8 @@
 // installation's program), the menu and desktop entries, the product's data
 // of this user ($XDG_DATA_HOME/ZEFA with the web profile and its login
 // cookies, $XDG_CACHE_HOME/ZEFA), the updater's folders beside the install
-// folder (StagingFolder, kept ones included), what the product put into the
+// folder (StagingFolder, kept ones included; a move-in an update left cut
+// short undone first, see settleEndedUpdates), what the product put into the
 // install folder, and last the product's store key with every option in it,
 // only once all the rest is gone. When the store records another folder,
 // that installation's entries, data and options stay and only what the

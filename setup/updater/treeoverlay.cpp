@@ -1,6 +1,6 @@
 #include "setup/updater/treeoverlay.h"
 
-#include "setup/updater/movejournal.h"
+#include "setup/common/movejournal.h"
 
 #include "platform/entrykind.h"
 

@@ -2,9 +2,9 @@
 
 #include "setup/common/cregistryhelper.h"
 #include "setup/common/installlist.h"
+#include "setup/common/movejournal.h"
 #include "setup/common/setupconstants.h"
 #include "setup/common/stagingfolder.h"
-#include "setup/updater/movejournal.h"
 #include "setup/updater/treeoverlay.h"
 
 #include "platform/archiveextractor.h"

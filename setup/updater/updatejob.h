@@ -31,7 +31,7 @@
 //      recorded in a journal in the staging folder before it is made
 //      (MoveJournal, with the installed and the new version), and "done"
 //      once all are; a move-in cut short is undone from it at the updater's
-//      next start (CleanUpEarlierRuns).
+//      next start (settleEndedUpdates).
 //   7. The installation's main program and updater must then be executable
 //      regular files and its LUT pack a readable regular file, none of them
 //      a link; otherwise the files are put back (NotRunnable).
