@@ -128,7 +128,8 @@ void removeListedEntry(int root, dev_t device, const QString &folder, const QStr
     if (S_ISDIR(st.st_mode) != isFolder || st.st_dev != device)
         return;
     if (isFolder && relative == cacheDirName) {
-        if (!removeFolder(path))
+        // Through the folder it was checked in, not by its path again.
+        if (!removeFolder(parent, parts.last(), path))
             problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
         return;
     }
@@ -149,7 +150,9 @@ Uninstaller::Uninstaller(const QString &installFolder, RemoveFolder removeFolder
 {
     // Links, at the folder's place or inside it, are removed as links.
     if (!m_removeFolder)
-        m_removeFolder = &platform::removeTree;
+        m_removeFolder = [](int parent, const QString &name, const QString &) {
+            return platform::removeTreeAt(parent, QFile::encodeName(name).constData());
+        };
 }
 
 bool Uninstaller::isRemovableFolder() const
@@ -253,7 +256,7 @@ void Uninstaller::removeProductData(const QString &path, QStringList &problems) 
         problems << QStringLiteral("\"%1\" holds the home folder: it stays").arg(path);
         return;
     }
-    if (!m_removeFolder(path))
+    if (!m_removeFolder(AT_FDCWD, path, path))
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
 }
 

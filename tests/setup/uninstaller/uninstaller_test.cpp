@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +37,12 @@ void writeFile(const QString &path, const QByteArray &content = "x")
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString storedText(const QString &key, const QString &name)
@@ -353,8 +360,8 @@ TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
         writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
         writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
         // The folder loses everything but one file it cannot remove.
-        const Uninstaller uninstaller(folder, [&](const QString &path) {
-            const bool removed = QDir(path).removeRecursively();
+        const Uninstaller uninstaller(folder, [&](int parent, const QString &name, const QString &path) {
+            const bool removed = platform::removeTreeAt(parent, QFile::encodeName(name).constData());
             if (path != failing)
                 return removed;
             writeFile(path + QStringLiteral("/stuck"));
@@ -367,6 +374,29 @@ TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
         EXPECT_EQ(storedText(kUninstallKey, QStringLiteral("InstallLocation")), folder);
         QDir(failing).removeRecursively();
     }
+}
+
+// The working folder "Cache" goes through the install folder as it was
+// checked: renamed between the check and the removal, with a link to a
+// folder of the user's in its place, it is still the product's "Cache" that
+// goes, never the user's one reached through the link.
+TEST_F(UninstallerTest, CacheGoesThroughTheFolderItWasCheckedIn)
+{
+    const QString moved = folder + QStringLiteral("-moved");
+    const QString users = home + QStringLiteral("/Work");
+    writeFile(users + QStringLiteral("/Cache/mywork.txt"));
+    writeFile(folder + QStringLiteral("/notes.txt"));
+    const Uninstaller uninstaller(folder, [&](int parent, const QString &name, const QString &path) {
+        if (path == folder + QStringLiteral("/Cache")) {
+            EXPECT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+            EXPECT_TRUE(QFile::link(users, folder));
+        }
+        return platform::removeTreeAt(parent, QFile::encodeName(name).constData());
+    });
+    uninstaller.run();
+    EXPECT_EQ(readAll(users + QStringLiteral("/Cache/mywork.txt")), QByteArray("x"));
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/notes.txt"))) << "the rename happened";
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/Cache")));
 }
 
 TEST_F(UninstallerTest, AnotherRecordedInstallationKeepsItsEntriesAndOptions)
