@@ -3,14 +3,15 @@
 #include "platform/removetree.h"
 #include "platform/uniquefd.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,22 +40,67 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Removes the marked folder `path` with everything in it, the marker last:
-// a folder that cannot be removed whole stays recognisable as ours.
-bool removeMarkedFolder(const QString &path)
+// The names in the open folder `folder`.
+QList<QByteArray> entryNames(int folder)
 {
-    const QString marker = platform::MarkedFolder::markerName();
-    const platform::UniqueFd folder(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isValid())
-        return false;
-    bool removed = true;
-    for (const QString &entry :
-         QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry != marker)
-            removed = platform::removeTreeAt(folder.get(), QFile::encodeName(entry).constData()) && removed;
+    QList<QByteArray> names;
+    platform::UniqueFd copy(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    DIR *dir = copy.isValid() ? ::fdopendir(copy.get()) : nullptr;
+    if (!dir)
+        return names;
+    copy.release();
+    ::rewinddir(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
     }
-    return removed && platform::removeTree(path);
+    ::closedir(dir);
+    return names;
+}
+
+bool isSameEntry(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the marked folder `path`, open as `folder`, with everything in it,
+// the marker last: a folder that cannot be removed whole stays recognisable
+// as ours. Everything in it goes through the descriptor, so a folder renamed
+// meanwhile is still the one emptied; the emptied folder itself goes by its
+// name only while that still names it.
+bool removeMarkedFolder(const QString &path, int folder)
+{
+    const QByteArray marker = QFile::encodeName(platform::MarkedFolder::markerName());
+    bool removed = true;
+    for (const QByteArray &entry : entryNames(folder)) {
+        if (entry != marker)
+            removed = platform::removeTreeAt(folder, entry.constData()) && removed;
+    }
+    if (!removed || (::unlinkat(folder, marker.constData(), 0) != 0 && errno != ENOENT))
+        return false;
+    struct stat held;
+    struct stat there;
+    const QByteArray name = QFile::encodeName(path);
+    return ::fstat(folder, &held) == 0 && ::lstat(name.constData(), &there) == 0 && isSameEntry(held, there)
+        && ::rmdir(name.constData()) == 0;
+}
+
+// The marked folder `path` opened as it is, when it is the one whose marker
+// `lock` holds (found as ours by MarkedFolder::isAbandoned).
+platform::UniqueFd openCheckedFolder(const QString &path, const platform::UniqueFd &lock)
+{
+    platform::UniqueFd folder(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat own;
+    struct stat locked;
+    struct stat marker;
+    if (!folder.isValid() || ::fstat(folder.get(), &own) != 0 || own.st_uid != ::geteuid()
+        || ::fstat(lock.get(), &locked) != 0
+        || ::fstatat(folder.get(), QFile::encodeName(platform::MarkedFolder::markerName()).constData(), &marker,
+                     AT_SYMLINK_NOFOLLOW) != 0
+        || !isSameEntry(locked, marker))
+        return platform::UniqueFd();
+    return folder;
 }
 
 } // namespace
@@ -79,8 +125,12 @@ StagingFolder::StagingFolder(const QString &installFolder)
 StagingFolder::~StagingFolder()
 {
     // Removed while its lock is still held: no one takes it meanwhile.
-    if (isValid() && !m_keep)
-        removeMarkedFolder(m_folder->path());
+    if (isValid() && !m_keep) {
+        const platform::UniqueFd folder(::open(QFile::encodeName(m_folder->path()).constData(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.isValid())
+            removeMarkedFolder(m_folder->path(), folder.get());
+    }
 }
 
 void StagingFolder::keep()
@@ -136,7 +186,10 @@ QStringList StagingFolder::removeLeftovers(const QString &installFolder, bool wi
         platform::UniqueFd lock;
         if (!platform::MarkedFolder::isAbandoned(path, &lock))
             continue;
-        if (!removeMarkedFolder(path))
+        // Removed through the folder that holds the marker locked, not by
+        // its name again: a rename meanwhile cannot redirect the removal.
+        const platform::UniqueFd folder = openCheckedFolder(path, lock);
+        if (!folder.isValid() || !removeMarkedFolder(path, folder.get()))
             failures << QStringLiteral("%1: not everything in it could be removed").arg(path);
     }
     return failures;

@@ -4,6 +4,7 @@
 
 #include "setup/common/clientinitreport.h"
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/endedupdates.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
 
@@ -75,6 +76,10 @@ bool InstallJob::run()
     if (stopped())
         return false;
     const QString dir = m_host.installFolder();
+    // Updates that ended unfinished are put in order first (a move-in cut
+    // short undone, their folders removed): no journal outlives this install.
+    for (const QString &failure : settleEndedUpdates(dir, false, "Installation").failures)
+        diagnostic(failure);
     if (!unpack(dir))
         return false;
     const QString exe = dir + QLatin1Char('/') + kMainProgramFile;

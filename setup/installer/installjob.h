@@ -1,6 +1,9 @@
 #pragma once
 // The install job: what the installer does once the user has confirmed the
 // folder. In order:
+//  0. put in order what updates that ended unfinished left beside the
+//     folder (settleEndedUpdates: a move-in cut short undone, their folders
+//     removed, not those kept on purpose);
 //  1. unpack the payload into the install folder, make the main program's
 //     working folder "Cache" there and write the installation's list
 //     (InstallList): what the payload put there, "Cache/" when the job made

@@ -1,10 +1,10 @@
 #include "setup/uninstaller/uninstaller.h"
 
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/endedupdates.h"
 #include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
-#include "setup/common/stagingfolder.h"
 
 #include "common/constants.h"
 
@@ -119,7 +119,8 @@ void removeListedEntry(int root, dev_t device, const QString &folder, const QStr
     if (S_ISDIR(st.st_mode) != isFolder || st.st_dev != device)
         return;
     if (isFolder && relative == cacheDirName) {
-        if (!removeFolder(path))
+        // Through the folder it was checked in, not by its path again.
+        if (!removeFolder(parent, parts.last(), path))
             problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
         return;
     }
@@ -140,7 +141,9 @@ Uninstaller::Uninstaller(const QString &installFolder, RemoveFolder removeFolder
 {
     // Links, at the folder's place or inside it, are removed as links.
     if (!m_removeFolder)
-        m_removeFolder = &platform::removeTree;
+        m_removeFolder = [](int parent, const QString &name, const QString &) {
+            return platform::removeTreeAt(parent, QFile::encodeName(name).constData());
+        };
 }
 
 bool Uninstaller::isRemovableFolder() const
@@ -213,8 +216,10 @@ bool Uninstaller::run(QStringList *failures, bool *folderKept) const
             removeProductData(data, problems);
     }
     // The updater's folders beside it go too, kept ones included (found
-    // while the folder, through which they are named, still stands).
-    problems << StagingFolder::removeLeftovers(m_folder, true);
+    // while the folder, through which they are named, still stands); a
+    // move-in an update left cut short is undone first, as the updater's
+    // next start would, so that what it moved in goes with the rest.
+    problems << settleEndedUpdates(m_folder, true, "Uninstall").failures;
     const bool kept = removeInstalledFiles(problems);
     if (folderKept)
         *folderKept = kept;
@@ -242,7 +247,7 @@ void Uninstaller::removeProductData(const QString &path, QStringList &problems) 
         problems << QStringLiteral("\"%1\" holds the home folder: it stays").arg(path);
         return;
     }
-    if (!m_removeFolder(path))
+    if (!m_removeFolder(AT_FDCWD, path, path))
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
 }
 

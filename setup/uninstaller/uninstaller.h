@@ -9,7 +9,8 @@
 // installation's program), the menu and desktop entries, the product's data
 // of this user ($XDG_DATA_HOME/ZEFA with the web profile and its login
 // cookies, $XDG_CACHE_HOME/ZEFA), the updater's folders beside the install
-// folder (StagingFolder, kept ones included), what the product put into the
+// folder (StagingFolder, kept ones included; a move-in an update left cut
+// short undone first, see settleEndedUpdates), what the product put into the
 // install folder, and last the product's store key with every option in it,
 // only once all the rest is gone. When the store records another folder,
 // that installation's entries, data and options stay and only what the
@@ -43,14 +44,16 @@
 class Uninstaller
 {
 public:
-    // Removes a folder with everything in it, links as links; false when
-    // something stayed.
-    using RemoveFolder = std::function<bool(const QString &folder)>;
+    // Removes the folder `name` in the open folder `parent` (a descriptor,
+    // or AT_FDCWD when `name` is a path) with everything in it, links as
+    // links; false when something stayed. `path` names the folder whole.
+    using RemoveFolder = std::function<bool(int parent, const QString &name, const QString &path)>;
 
     // `installFolder`: the folder of the installation to remove.
     // `removeFolder`: how folders with everything in them (the data folders,
-    // the working folder "Cache") are removed (by default
-    // platform::removeTree); tests give one that fails.
+    // the working folder "Cache", through the install folder as it was
+    // checked) are removed (by default platform::removeTreeAt); tests give
+    // one that fails.
     explicit Uninstaller(const QString &installFolder, RemoveFolder removeFolder = {});
 
     // Whether the folder may be touched at all (see above).

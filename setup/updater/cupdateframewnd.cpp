@@ -234,6 +234,10 @@ QString CUpdateFrameWnd::FailureText(UpdateResult result, const QString &keptFol
         return QStringLiteral("更新后的Morvik无法运行，已恢复原版本");
     case UpdateResult::InstallFailed:
         return QStringLiteral("更新安装失败，请检查安装目录");
+    case UpdateResult::JournalNotWritten:
+        return QStringLiteral("更新失败：更新日志无法写入，未做任何更改");
+    case UpdateResult::VersionNotRecorded:
+        return QStringLiteral("更新失败：新版本号无法记录，已恢复原版本");
     case UpdateResult::NotRestored:
         return QStringLiteral("更新失败，部分原文件未能放回安装目录，已保存在%1，重新安装Morvik即可恢复")
             .arg(keptFolder);

@@ -1,6 +1,6 @@
 #include "setup/updater/treeoverlay.h"
 
-#include "setup/updater/movejournal.h"
+#include "setup/common/movejournal.h"
 
 #include "platform/entrykind.h"
 
@@ -36,6 +36,7 @@ bool TreeOverlay::apply()
     m_error.clear();
     m_restored = true;
     m_kindConflict = false;
+    m_journalFailed = false;
     if (entryKindAt(m_target) != EntryKind::Folder) {
         m_error = QStringLiteral("%1 is not a folder").arg(m_target);
         return false;
@@ -129,8 +130,10 @@ bool TreeOverlay::overlayEntry(const QString &relative, const QString &name)
 
 bool TreeOverlay::move(const QString &from, const QString &to)
 {
-    if (m_journal && !m_journal->recordMove(from, to, &m_error))
+    if (m_journal && !m_journal->recordMove(from, to, &m_error)) {
+        m_journalFailed = true;
         return false;
+    }
     if (m_probe)
         m_probe(to, false);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
@@ -145,8 +148,10 @@ bool TreeOverlay::move(const QString &from, const QString &to)
 
 bool TreeOverlay::swap(const QString &from, const QString &to)
 {
-    if (m_journal && !m_journal->recordSwap(from, to, &m_error))
+    if (m_journal && !m_journal->recordSwap(from, to, &m_error)) {
+        m_journalFailed = true;
         return false;
+    }
     if (m_probe)
         m_probe(to, false);
     if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),

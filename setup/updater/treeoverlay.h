@@ -63,6 +63,9 @@ public:
     // Whether the last apply() was refused because an entry would change
     // the kind of what the target holds at its place (nothing moved then).
     bool isKindConflict() const { return m_kindConflict; }
+    // Whether the last apply() failed because a rename could not be
+    // recorded in the journal (that rename not made).
+    bool isJournalFailure() const { return m_journalFailed; }
     // False when something could not be put back (see above).
     bool undo();
     // False when the putting back of a failed apply() or of undo() left
@@ -97,6 +100,7 @@ private:
     bool m_swap;
     bool m_restored = true;
     bool m_kindConflict = false;
+    bool m_journalFailed = false;
     MoveJournal *m_journal = nullptr;
     QString m_last;
     Probe m_probe;

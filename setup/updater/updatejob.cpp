@@ -2,9 +2,9 @@
 
 #include "setup/common/cregistryhelper.h"
 #include "setup/common/installlist.h"
+#include "setup/common/movejournal.h"
 #include "setup/common/setupconstants.h"
 #include "setup/common/stagingfolder.h"
-#include "setup/updater/movejournal.h"
 #include "setup/updater/treeoverlay.h"
 
 #include "platform/archiveextractor.h"
@@ -238,7 +238,7 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
     store.ReadString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), oldVersion);
     MoveJournal journal;
     if (!journal.create(staging.path() + QStringLiteral("/journal"), oldVersion, newVersion, &error))
-        return fail(writeFailure(errno), error);
+        return fail(UpdateResult::JournalNotWritten, QStringLiteral("the journal cannot be written: %1").arg(error));
 
     TreeOverlay overlay(tree, m_installFolder, staging.path() + QStringLiteral("/backup"));
     overlay.setJournal(&journal);
@@ -261,9 +261,13 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
         return fail(UpdateResult::NotRestored,
                     QStringLiteral("%1; what could not be put back is kept in %2").arg(error, m_keptFolder));
     };
-    if (!overlay.apply())
+    if (!overlay.apply()) {
+        if (overlay.isJournalFailure())
+            return failMoved(UpdateResult::JournalNotWritten,
+                             QStringLiteral("the journal cannot be written: %1").arg(overlay.errorString()));
         return failMoved(overlay.isKindConflict() ? UpdateResult::KindConflict : UpdateResult::InstallFailed,
                          overlay.errorString());
+    }
     syncFileSystem(m_installFolder);
     // Only a note for whoever reads the journal: without it the move-in
     // is undone all the same.
@@ -277,7 +281,7 @@ UpdateResult UpdateJob::run(const QString &address, const QString &newVersion,
     }
     if (!store.WriteString(kUninstallKeyPath, QStringLiteral("DisplayVersion"), newVersion)) {
         overlay.undo();
-        return failMoved(UpdateResult::InstallFailed, QStringLiteral("DisplayVersion could not be recorded"));
+        return failMoved(UpdateResult::VersionNotRecorded, QStringLiteral("DisplayVersion could not be recorded"));
     }
     probe(MoveInStep::VersionRecorded);
     // Should this note be missing, the recorded version tells the same.

@@ -31,13 +31,16 @@
 //      recorded in a journal in the staging folder before it is made
 //      (MoveJournal, with the installed and the new version), and "done"
 //      once all are; a move-in cut short is undone from it at the updater's
-//      next start (CleanUpEarlierRuns).
+//      next start (settleEndedUpdates). A journal that cannot be made, or a
+//      rename that cannot be recorded, fails the update before that rename
+//      (JournalNotWritten; what was moved already is put back).
 //   7. The installation's main program and updater must then be executable
 //      regular files and its LUT pack a readable regular file, none of them
 //      a link; otherwise the files are put back (NotRunnable).
 //   8. DisplayVersion := `newVersion` is recorded only now, and then noted
 //      in the journal. If it cannot be recorded the files are put back, so
-//      the installation and its recorded version always agree.
+//      the installation and its recorded version always agree
+//      (VersionNotRecorded).
 //   9. The staging folder goes, whatever happened, unless a file of the
 //      installation could not be put back after a failure: then it holds the
 //      only copy, is kept and marked (StagingFolder::keep), and the result is
@@ -65,7 +68,9 @@ enum class UpdateResult {
     BadPackage,         // not an archive, damaged, or holding entries that are refused
     KindConflict,       // an entry would turn a file of the installation into a folder or back
     NotRunnable,        // the main program or the updater would not be runnable; put back
-    InstallFailed,      // the installation or the version could not be written; put back
+    InstallFailed,      // the installation could not be written; put back
+    JournalNotWritten,  // the move-in's journal could not be written; nothing moved, or put back
+    VersionNotRecorded, // DisplayVersion could not be recorded (the store's disk full, say); put back
     NotRestored,        // a failure after which not everything could be put back (see keptFolder)
     Cancelled,
 };

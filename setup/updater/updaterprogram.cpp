@@ -1,8 +1,9 @@
 #include "setup/updater/updaterprogram.h"
 
 #include "setup/kit/windowkit.h"
-#include "setup/updater/cleanupearlierruns.h"
 #include "setup/updater/cupdateframewnd.h"
+
+#include "setup/common/endedupdates.h"
 
 #include "platform/paths.h"
 #include "platform/qttranslations.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 constexpr quint32 kWindowStyle = 0x96C80000u; // popup, visible, caption, system menu
@@ -29,10 +32,12 @@ int RunUpdater(int argc, char **argv)
         return 0;
     // Before anything else: a move-in that a killed update cut short is
     // undone, and the folders that ended updates left go.
-    const QStringList kept = CleanUpEarlierRuns(WindowKit::GetInstancePath());
+    const SettledUpdates settled = settleEndedUpdates(WindowKit::GetInstancePath(), false, "update");
+    for (const QString &failure : settled.failures)
+        std::fprintf(stderr, "update: %s\n", qPrintable(failure));
 
     CUpdateFrameWnd window;
-    window.SetKeptAtStart(kept.value(0));
+    window.SetKeptAtStart(settled.kept.value(0));
     window.Create(nullptr, QStringLiteral("Morvik升级程序"), kWindowStyle, kWindowExStyle);
     window.CenterWindow();
     window.ShowModal();

@@ -11,6 +11,7 @@
 
 #include "setup/kit/cbuttonui.h"
 
+#include "setup/common/endedupdates.h"
 #include "setup/common/installlist.h"
 #include "setup/common/productshortcuts.h"
 #include "setup/common/setupconstants.h"
@@ -21,6 +22,9 @@
 
 #include "service/vendorservice.h"
 #include "support/filesizelimit.h"
+#include "support/qtprinters.h"
+
+#include "cutupdate.h"
 
 #include <gtest/gtest.h>
 
@@ -770,6 +774,33 @@ TEST_F(InstallJobTest, AStopEndsTheJobBeforeItsNextStep)
         EXPECT_EQ(platform::RegistryStore().keyExists(kUninstallKey), row.recorded);
         EXPECT_EQ(QFileInfo::exists(productshortcuts::menuEntry()), row.recorded);
     }
+}
+
+// Installing again after an update that was killed during its move-in: the
+// move-in is undone and its folder goes first, so the install stands as a
+// fresh one does, and the updater's next start finds nothing to undo (it
+// would otherwise fail on the files the install rewrote).
+TEST_F(InstallJobTest, InstallingAfterAnUpdateCutShortLeavesNoJournalBehind)
+{
+    ASSERT_TRUE(run());
+    const QMap<QString, QString> fresh = treeOf(host.folder);
+    const QString staging = cutUpdate(host.folder,
+                                      {{QStringLiteral("ZEFA"), "the new program"},
+                                       {QStringLiteral("lib/libnew.so"), "a new library"},
+                                       {QStringLiteral("zat.dll"), "the new looks"}},
+                                      QStringLiteral("2.3.2"), QStringLiteral("2.4.0"), 2);
+    ASSERT_FALSE(staging.isEmpty());
+    ASSERT_NE(treeOf(host.folder), fresh) << "cut after something was moved in";
+
+    ASSERT_TRUE(run());
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_EQ(treeOf(host.folder), fresh);
+    const SettledUpdates next = settleEndedUpdates(host.folder, false, "update");
+    EXPECT_EQ(next.kept, QStringList());
+    EXPECT_EQ(next.failures, QStringList());
+    EXPECT_EQ(treeOf(host.folder), fresh);
+    EXPECT_EQ(QDir(QFileInfo(host.folder).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ZEFA")});
 }
 
 // The uninstaller takes away exactly what the installer made.

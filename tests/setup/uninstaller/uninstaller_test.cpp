@@ -13,17 +13,18 @@
 #include "platform/removetree.h"
 
 #include "../installer/fakeprocesses.h"
+#include "cutupdate.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +37,12 @@ void writeFile(const QString &path, const QByteArray &content = "x")
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QString storedText(const QString &key, const QString &name)
@@ -61,35 +68,6 @@ QString cacheFolder()
 QString autostartEntry()
 {
     return platform::autostartEntryPath(kProductName);
-}
-
-// The folder an update leaves beside `installFolder` when it is killed: made
-// by a process that ends without removing it. Empty when none was made.
-QString stagingFolderOfAKilledUpdate(const QString &installFolder)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return QString();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        // Never destroyed: the process ends as a killed one would.
-        const auto *staging = new StagingFolder(installFolder);
-        writeFile(staging->path() + QStringLiteral("/package"), QByteArray(100000, 'p'));
-        const QByteArray path = QFile::encodeName(staging->path());
-        (void)!::write(pipeFds[1], path.constData(), size_t(path.size()));
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    QByteArray path;
-    char buffer[4096];
-    ssize_t got = 0;
-    while (child > 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        path.append(buffer, int(got));
-    ::close(pipeFds[0]);
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-    return QFile::decodeName(path);
 }
 
 class UninstallerTest : public ::testing::Test
@@ -382,8 +360,8 @@ TEST_F(UninstallerTest, AFolderThatStaysPartlyKeepsTheOptions)
         writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
         writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
         // The folder loses everything but one file it cannot remove.
-        const Uninstaller uninstaller(folder, [&](const QString &path) {
-            const bool removed = QDir(path).removeRecursively();
+        const Uninstaller uninstaller(folder, [&](int parent, const QString &name, const QString &path) {
+            const bool removed = platform::removeTreeAt(parent, QFile::encodeName(name).constData());
             if (path != failing)
                 return removed;
             writeFile(path + QStringLiteral("/stuck"));
@@ -405,7 +383,9 @@ TEST_F(UninstallerTest, TheListStaysWhileSomethingItNamesStays)
     ASSERT_TRUE(InstallList({QStringLiteral("ZEFA"), QStringLiteral("Uninstall"), QStringLiteral("Cache/")})
                     .write(folder));
     const QString cache = folder + QStringLiteral("/Cache");
-    const Uninstaller stuck(folder, [&](const QString &path) { return path != cache && platform::removeTree(path); });
+    const Uninstaller stuck(folder, [&](int parent, const QString &name, const QString &path) {
+        return path != cache && platform::removeTreeAt(parent, QFile::encodeName(name).constData());
+    });
     EXPECT_FALSE(stuck.run());
     const std::optional<InstallList> list = InstallList::read(folder);
     ASSERT_TRUE(list.has_value()) << "the list went with the working folder still there";
@@ -415,6 +395,29 @@ TEST_F(UninstallerTest, TheListStaysWhileSomethingItNamesStays)
     QStringList failures;
     EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the later uninstall took the rest";
+}
+
+// The working folder "Cache" goes through the install folder as it was
+// checked: renamed between the check and the removal, with a link to a
+// folder of the user's in its place, it is still the product's "Cache" that
+// goes, never the user's one reached through the link.
+TEST_F(UninstallerTest, CacheGoesThroughTheFolderItWasCheckedIn)
+{
+    const QString moved = folder + QStringLiteral("-moved");
+    const QString users = home + QStringLiteral("/Work");
+    writeFile(users + QStringLiteral("/Cache/mywork.txt"));
+    writeFile(folder + QStringLiteral("/notes.txt"));
+    const Uninstaller uninstaller(folder, [&](int parent, const QString &name, const QString &path) {
+        if (path == folder + QStringLiteral("/Cache")) {
+            EXPECT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+            EXPECT_TRUE(QFile::link(users, folder));
+        }
+        return platform::removeTreeAt(parent, QFile::encodeName(name).constData());
+    });
+    uninstaller.run();
+    EXPECT_EQ(readAll(users + QStringLiteral("/Cache/mywork.txt")), QByteArray("x"));
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/notes.txt"))) << "the rename happened";
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/Cache")));
 }
 
 TEST_F(UninstallerTest, AnotherRecordedInstallationKeepsItsEntriesAndOptions)
@@ -472,7 +475,7 @@ TEST_F(UninstallerTest, FoldersThatHoldTheUsersFilesAreNeverRemoved)
 TEST_F(UninstallerTest, TheUpdatersFoldersBesideTheInstallationGoWithIt)
 {
     const QString opt = home + QStringLiteral("/.local/opt");
-    const QString killed = stagingFolderOfAKilledUpdate(folder);
+    const QString killed = killedDownload(folder);
     ASSERT_TRUE(QFileInfo(killed).isDir());
     QString kept;
     {
@@ -489,6 +492,43 @@ TEST_F(UninstallerTest, TheUpdatersFoldersBesideTheInstallationGoWithIt)
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_FALSE(QFileInfo::exists(kept));
     EXPECT_TRUE(QFileInfo::exists(opt + QStringLiteral("/.ZEFA-update-notmine/x"))) << "only the updater's own";
+    expectUsersThingsKept();
+}
+
+// An update killed during its move-in, or after it but before its version
+// was recorded: the uninstaller undoes it as the updater's next start would,
+// so that what it moved in (which the installation's list does not name yet)
+// goes with the rest.
+TEST_F(UninstallerTest, AnUpdateCutShortIsUndoneAndGoesWithTheInstallation)
+{
+    const QMap<QString, QByteArray> package = {
+        {QStringLiteral("ZEFA"), "the new program"},
+        {QStringLiteral("lib/"), QByteArray()},
+        {QStringLiteral("lib/libnew.so"), "a new library"},
+        {QStringLiteral("update"), "the new updater"},
+    };
+    for (const int renames : {2, -1}) {
+        SCOPED_TRACE(renames);
+        writeFile(folder + QStringLiteral("/ZEFA"), "the old program");
+        writeFile(folder + QStringLiteral("/Uninstall"));
+        writeFile(folder + QStringLiteral("/Cache/picture.jpg"));
+        ASSERT_TRUE(InstallList({QStringLiteral("ZEFA"), QStringLiteral("Uninstall"), QStringLiteral("Cache/")})
+                        .write(folder));
+        ASSERT_TRUE(store.setValue(kUninstallKey, QStringLiteral("InstallLocation"),
+                                   platform::RegistryValue::fromString(folder)));
+        const QString staging = cutUpdate(folder, package, QStringLiteral("2.3.2"), QStringLiteral("2.4.0"), renames);
+        ASSERT_FALSE(staging.isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/lib/libnew.so"))) << "moved in";
+
+        QStringList failures;
+        bool folderKept = true;
+        EXPECT_TRUE(Uninstaller(folder).run(&failures, &folderKept)) << failures.join('\n').toStdString();
+        EXPECT_FALSE(folderKept);
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing of the product left";
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        EXPECT_FALSE(store.keyExists(kUninstallKey));
+        ASSERT_TRUE(platform::removeTree(folder));
+    }
     expectUsersThingsKept();
 }
 

@@ -1,7 +1,7 @@
 // Laying an unpacked tree over an installation, and putting it back.
 #include "setup/updater/treeoverlay.h"
 
-#include "setup/updater/movejournal.h"
+#include "setup/common/movejournal.h"
 
 #include <gtest/gtest.h>
 

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -518,9 +519,45 @@ TEST_F(UpdaterWindowTest, AVersionThatCannotBeRecordedPutsTheOldFilesBack)
     finish(window);
     qputenv("ZEFA_REGISTRY_ROOT", root);
 
-    EXPECT_EQ(text(window), CUpdateFrameWnd::FailureText(UpdateResult::InstallFailed));
+    EXPECT_EQ(text(window), CUpdateFrameWnd::FailureText(UpdateResult::VersionNotRecorded))
+        << "it says what failed: the record of the version";
     EXPECT_EQ(archivetest::snapshot(install.installFolder()), before);
     EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.2"));
+    QThread::msleep(100);
+    EXPECT_TRUE(install.starts().isEmpty());
+}
+
+// The move-in's journal cannot be made (a folder stands at its place in the
+// update's folder): not one rename is made, and the window says why.
+TEST_F(UpdaterWindowTest, AJournalThatCannotBeWrittenMovesNothingAndIsNamed)
+{
+    servePackage(install.parentFolder() + "/..", "/pkg", Format::Zip, nextVersion());
+    offer("/pkg");
+    const auto before = archivetest::snapshot(install.installFolder());
+    std::atomic<int> renames{0};
+    UpdateJob::setTestProbe([&renames](MoveInStep step) {
+        if (step != MoveInStep::VersionRecorded)
+            ++renames;
+    });
+    MessageBoxScript boxes({{updatetext::kCaption, updatetext::kOutOfDate, QMessageBox::Ok}});
+    RecordingWindow window;
+    // Once the package is whole; the thread waits meanwhile.
+    window.onProgress = [&](int percent) {
+        if (percent != 100)
+            return;
+        for (const QString &name : QDir(install.parentFolder())
+                                       .entryList({".ZEFA-update-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(QDir().mkpath(install.parentFolder() + "/" + name + "/journal/in-the-way"));
+    };
+    create(window);
+    finish(window);
+    UpdateJob::setTestProbe(nullptr);
+
+    EXPECT_EQ(renames.load(), 0);
+    EXPECT_EQ(text(window), CUpdateFrameWnd::FailureText(UpdateResult::JournalNotWritten));
+    EXPECT_EQ(archivetest::snapshot(install.installFolder()), before);
+    EXPECT_EQ(InstallationFixture::displayVersion(), QStringLiteral("2.3.2"));
+    EXPECT_EQ(besideInstallation(), QStringList{"ZEFA"}) << "no staging left";
     QThread::msleep(100);
     EXPECT_TRUE(install.starts().isEmpty());
 }

@@ -1,9 +1,10 @@
-#include "setup/updater/movejournal.h"
+#include "setup/common/movejournal.h"
 
 #include "platform/folderrelation.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,11 +83,15 @@ bool writeWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
+bool syncFolder(const QString &folder)
+{
+    const platform::UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.isValid() && ::fsync(fd.get()) == 0;
+}
+
 bool syncFolderOf(const QString &path)
 {
-    const platform::UniqueFd folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return folder.isValid() && ::fsync(folder.get()) == 0;
+    return syncFolder(QFileInfo(path).absolutePath());
 }
 
 bool isWithin(const QString &path, const QStringList &folders)
@@ -107,9 +112,10 @@ int renameNoReplace(const QString &from, const QString &to)
                        RENAME_NOREPLACE);
 }
 
-// Puts back one rename if it stands made; false with `error` when it does
-// but cannot be reversed, or when neither of its states stands.
-bool undoRename(const MoveJournal::Rename &r, QString *error)
+// Puts back one rename if it stands made, setting `renamed` when it did;
+// false with `error` when it stands made but cannot be reversed, or when
+// neither of its states stands.
+bool undoRename(const MoveJournal::Rename &r, bool *renamed, QString *error)
 {
     const auto atFrom = identityAt(r.from);
     const auto atTo = identityAt(r.to);
@@ -129,6 +135,7 @@ bool undoRename(const MoveJournal::Rename &r, QString *error)
         *error = QStringLiteral("%1 -> %2: %3").arg(r.to, r.from, systemError(errno));
         return false;
     }
+    *renamed = true;
     return true;
 }
 
@@ -262,11 +269,24 @@ bool MoveJournal::undo(const QStringList &within, QString *error) const
         }
     }
     bool restored = true;
+    QSet<QString> renamedIn; // the folders whose entries changed
     for (auto it = m_renames.crbegin(); it != m_renames.crend(); ++it) {
         QString failure;
-        if (!undoRename(*it, &failure)) {
+        bool renamed = false;
+        if (!undoRename(*it, &renamed, &failure)) {
             if (restored)
                 *error = failure;
+            restored = false;
+        }
+        if (renamed)
+            renamedIn << QFileInfo(it->from).absolutePath() << QFileInfo(it->to).absolutePath();
+    }
+    // On disk before anyone removes the journal: the renames are not
+    // ordered with that removal otherwise.
+    for (const QString &folder : qAsConst(renamedIn)) {
+        if (!syncFolder(folder)) {
+            if (restored)
+                *error = QStringLiteral("%1: cannot be synced: %2").arg(folder, systemError(errno));
             restored = false;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The record an update keeps in its staging folder while it moves the
 // unpacked tree into the installation, so that a move-in cut short (the
-// process killed, the power gone) can be undone at the updater's next start.
+// process killed, the power gone) can be undone later: at the updater's next
+// start, or by the installer or the uninstaller (settleEndedUpdates).
 //
 //   MoveJournal journal;
 //   journal.create(staging + "/journal", oldVersion, newVersion, &error);
@@ -10,7 +11,7 @@
 //   ... DisplayVersion written ...
 //   journal.recordVersionRecorded();
 //
-//   // at the next start, in an abandoned staging folder:
+//   // later, in an abandoned staging folder:
 //   if (auto found = MoveJournal::read(path + "/journal"))
 //       if (!found->isVersionRecorded()) found->undo({path, installFolder}, &error);
 //
@@ -92,10 +93,12 @@ public:
     bool isDone() const { return m_done; }
     bool isVersionRecorded() const { return m_versionRecorded; }
 
-    // Reverses the renames that stand made, last first. Every path must lie
-    // inside one of `within` (folders compared by the file system), else
-    // nothing is moved. False with `error` when something could not be put
-    // back; the rest still is.
+    // Reverses the renames that stand made, last first, and syncs the
+    // folders it renamed in (fsync), so that the putting back is on disk
+    // before the journal may go. Every path must lie inside one of `within`
+    // (folders compared by the file system), else nothing is moved. False
+    // with `error` when something could not be put back or synced; the rest
+    // still is.
     bool undo(const QStringList &within, QString *error) const;
 
 private:

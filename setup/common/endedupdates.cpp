@@ -1,9 +1,9 @@
-#include "setup/updater/cleanupearlierruns.h"
+#include "setup/common/endedupdates.h"
 
 #include "setup/common/cregistryhelper.h"
+#include "setup/common/movejournal.h"
 #include "setup/common/setupconstants.h"
 #include "setup/common/stagingfolder.h"
-#include "setup/updater/movejournal.h"
 
 #include "platform/markedfolder.h"
 #include "platform/uniquefd.h"
@@ -26,41 +26,40 @@ bool isRecordedVersion(const QString &version)
 
 // Undoes the move-in of the staging folder `folder` where its journal says
 // so; false when what it holds could not all be put back.
-bool undoCutMoveIn(const QString &folder, const QString &installFolder)
+bool undoCutMoveIn(const QString &folder, const QString &installFolder, const char *program)
 {
     const QString path = folder + QStringLiteral("/journal");
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true; // ended before its move-in
     const std::optional<MoveJournal> journal = MoveJournal::read(path);
     if (!journal) {
-        std::fprintf(stderr, "update: %s cannot be read\n", qPrintable(path));
+        std::fprintf(stderr, "%s: %s cannot be read\n", program, qPrintable(path));
         return false;
     }
     if (journal->isVersionRecorded() || isRecordedVersion(journal->newVersion()))
         return true;
     QString error;
     if (!journal->undo({folder, installFolder}, &error)) {
-        std::fprintf(stderr, "update: the move-in of %s cannot be undone: %s\n", qPrintable(folder),
+        std::fprintf(stderr, "%s: the move-in of %s cannot be undone: %s\n", program, qPrintable(folder),
                      qPrintable(error));
         return false;
     }
-    std::fprintf(stderr, "update: the move-in of %s, cut short, is undone\n", qPrintable(folder));
+    std::fprintf(stderr, "%s: the move-in of %s, cut short, is undone\n", program, qPrintable(folder));
     return true;
 }
 
 } // namespace
 
-QStringList CleanUpEarlierRuns(const QString &installFolder)
+SettledUpdates settleEndedUpdates(const QString &installFolder, bool withKept, const char *program)
 {
-    QStringList kept;
+    SettledUpdates settled;
     for (const QString &folder : StagingFolder::leftovers(installFolder, false)) {
         platform::UniqueFd lock;
         if (!platform::MarkedFolder::isAbandoned(folder, &lock))
             continue;
-        if (!undoCutMoveIn(folder, installFolder))
-            kept << StagingFolder::keepFolder(folder);
+        if (!undoCutMoveIn(folder, installFolder, program))
+            settled.kept << StagingFolder::keepFolder(folder);
     }
-    for (const QString &failure : StagingFolder::removeLeftovers(installFolder, false))
-        std::fprintf(stderr, "update: %s\n", qPrintable(failure));
-    return kept;
+    settled.failures = StagingFolder::removeLeftovers(installFolder, withKept);
+    return settled;
 }
