@@ -57,12 +57,9 @@ void copyData(archive *a, archive_entry *entry, const ArchiveSource &source, con
                 archive_entry_mtime_is_set(entry) ? &mtime : nullptr);
 }
 
-QList<QByteArray> checkedParts(const QByteArray &name, bool upperCaseCube)
+// The parts of an entry that is not a folder: something must be named.
+QList<QByteArray> fileParts(QList<QByteArray> parts, bool upperCaseCube)
 {
-    QList<QByteArray> parts;
-    const QString reason = splitEntryName(name, &parts);
-    if (!reason.isEmpty())
-        refuse(reason);
     if (parts.isEmpty())
         refuse(QStringLiteral("the entry names the destination folder itself"));
     if (upperCaseCube)
@@ -166,17 +163,34 @@ void failRead(archive *a, const ArchiveSource &source, Error error)
     throw ExtractionFailure{error, libarchiveReason(a)};
 }
 
+bool partsToExtract(QList<QByteArray> *parts, const ArchiveExtractor::Options &options)
+{
+    if (options.onlyFolder.isEmpty())
+        return true;
+    if (parts->size() < 2 || parts->first() != options.onlyFolder)
+        return false;
+    parts->removeFirst();
+    return true;
+}
+
 void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source, const StopCheck &stop,
                   DestinationFolder &folder, const ArchiveExtractor::Options &options)
 {
     const bool upperCaseCube = options.upperCaseCube;
-    const QByteArray name = archiveEntryName(entry);
+    QList<QByteArray> parts;
+    const QString nameReason = splitEntryName(archiveEntryName(entry), &parts);
+    if (!nameReason.isEmpty())
+        refuse(nameReason);
+    if (!partsToExtract(&parts, options))
+        return;
     const mode_t type = archive_entry_filetype(entry);
     const QByteArray hardLink = linkName(archive_entry_hardlink_utf8(entry), archive_entry_hardlink(entry));
     if (!hardLink.isEmpty()) {
-        const QList<QByteArray> parts = checkedParts(name, upperCaseCube);
+        parts = fileParts(parts, upperCaseCube);
         QList<QByteArray> target;
-        const QString reason = splitEntryName(hardLink, &target);
+        QString reason = splitEntryName(hardLink, &target);
+        if (reason.isEmpty() && !partsToExtract(&target, options))
+            reason = QStringLiteral("outside the folder unpacked");
         if (!reason.isEmpty() || target.isEmpty())
             refuse(QStringLiteral("hard link target \"%1\": %2")
                        .arg(QString::fromUtf8(hardLink), reason.isEmpty() ? QStringLiteral("the destination") : reason));
@@ -186,18 +200,13 @@ void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source,
         return;
     }
     switch (type) {
-    case AE_IFDIR: {
-        QList<QByteArray> parts;
-        const QString reason = splitEntryName(name, &parts);
-        if (!reason.isEmpty())
-            refuse(reason);
+    case AE_IFDIR:
         folder.makeFolder(parts, archive_entry_perm(entry));
         return;
-    }
     case AE_IFREG: {
         if (archive_entry_perm(entry) & (S_ISUID | S_ISGID))
             refuse(QStringLiteral("set-user-id or set-group-id file"));
-        const QList<QByteArray> parts = checkedParts(name, upperCaseCube);
+        parts = fileParts(parts, upperCaseCube);
         mode_t permissions = archive_entry_perm(entry);
         if (options.permissionsWithoutUnixMode && !fileCarriesUnixMode(a, entry))
             permissions = options.permissionsWithoutUnixMode(QString::fromUtf8(parts.join('/'))) & 0777;
@@ -206,7 +215,7 @@ void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source,
         return;
     }
     case AE_IFLNK: {
-        const QList<QByteArray> parts = checkedParts(name, false);
+        parts = fileParts(parts, false);
         const QByteArray target = linkName(archive_entry_symlink_utf8(entry), archive_entry_symlink(entry));
         const QString reason = checkSymlinkTarget(parts, target);
         if (!reason.isEmpty())
@@ -223,6 +232,5 @@ void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source,
         refuse(QStringLiteral("entry of unknown kind"));
     }
 }
-
 
 } // namespace platform

@@ -59,9 +59,15 @@ void checkStop(const StopCheck &stop);
 // header fails on an archive of no known format, else Damaged.
 archive_entry *nextHeader(archive *a, const ArchiveSource &source, int index);
 
+// The parts an entry lands under, from its name split by splitEntryName():
+// with Options::onlyFolder, those inside that folder without its name;
+// false when the entry lies outside that folder or is the folder itself, and
+// so is not written. Without the option, true and the parts as they are.
+bool partsToExtract(QList<QByteArray> *parts, const ArchiveExtractor::Options &options);
+
 // Checks and writes the entry the reader stands on (its data too) into
-// `folder`, as `options` say. Throws ExtractionFailure or
-// DestinationFolder::Failure.
+// `folder`, as `options` say; an entry partsToExtract() leaves out is read
+// past. Throws ExtractionFailure or DestinationFolder::Failure.
 void extractEntry(archive *a, archive_entry *entry, const ArchiveSource &source, const StopCheck &stop,
                   DestinationFolder &folder, const ArchiveExtractor::Options &options);
 

@@ -7,10 +7,11 @@
 //   options.timeLimit = std::chrono::seconds(30);            // 0: no limit
 //   options.cancel = &m_closing;                             // std::atomic_bool, may be null
 //   options.sync = false;                                    // true (default): fsync before success
+//   options.onlyFolder = "ZEFA";                             // only "ZEFA/..." entries, put in the destination
 //   platform::ArchiveExtractor extractor(options);
-//   if (!extractor.extractFile(packPath, platform::tempDir()))  // the pack's "ZEFA/0/1.cube"
-//       qWarning() << extractor.errorString();                  // lands as <temp>/ZEFA/0/1.CUBE;
-//                                                               // error(), failedEntry() for details
+//   if (!extractor.extractFile(packPath, looksFolder))      // the pack's "ZEFA/0/1.cube"
+//       qWarning() << extractor.errorString();              // lands as <looksFolder>/0/1.CUBE;
+//                                                           // error(), failedEntry() for details
 //
 // Formats, found from the content and never from the file name: zip (stored,
 // Deflate; encrypted entries with the password), 7z (LZMA, LZMA2, BCJ), rar
@@ -108,6 +109,14 @@ public:
         // without a mode; tar entries always carry one. May be called from
         // several threads at once. Null: libarchive's bits stand.
         std::function<mode_t(const QString &path)> permissionsWithoutUnixMode;
+        // Only the entries inside this folder of the archive land, and they
+        // land without its name: with "ZEFA", the entry "ZEFA/0/1.cube" lands
+        // as "<destination>/0/1.cube". The folder's own entry ("ZEFA/"), an
+        // entry of that name of another kind and every entry outside it are
+        // read past, never written. A hard link must name a target inside it
+        // (else Refused). One folder name, matched in its exact letter case.
+        // Empty: every entry lands.
+        QByteArray onlyFolder;
         // Told of each name the extraction puts in place, as it lands: every
         // file and link (once it stands under its name, with its data) and
         // every folder it makes, entry or parent of one; not a folder that

@@ -29,6 +29,7 @@ struct PlannedEntry
 {
     QString name;  // as the archive gives it
     bool folder = false;
+    bool left = false;  // outside Options::onlyFolder: read past
     QList<QByteArray> parts;
     mode_t permissions = 0;
 };
@@ -58,8 +59,13 @@ std::optional<QList<PlannedEntry>> planEntries(const ArchiveSource &source, cons
             planned.permissions = archive_entry_perm(entry);
             if (!splitEntryName(archiveEntryName(entry), &planned.parts).isEmpty())
                 return std::nullopt;
+            planned.left = !partsToExtract(&planned.parts, options);
             const mode_t type = archive_entry_filetype(entry);
             planned.folder = type == AE_IFDIR;
+            if (planned.left) {
+                entries.append(planned);
+                continue;
+            }
             if (!planned.folder) {
                 if (type != AE_IFREG || planned.parts.isEmpty() || (planned.permissions & (S_ISUID | S_ISGID)))
                     return std::nullopt;
@@ -77,6 +83,8 @@ std::optional<QList<PlannedEntry>> planEntries(const ArchiveSource &source, cons
     }
     // No file may stand where another entry needs a folder.
     for (const PlannedEntry &e : qAsConst(entries)) {
+        if (e.left)
+            continue;
         const int folders = e.folder ? e.parts.size() : e.parts.size() - 1;
         for (int i = 1; i <= folders; ++i) {
             if (fileNames.contains(e.parts.mid(0, i).join('/')))
@@ -106,7 +114,7 @@ ExtractionOutcome extractShare(const ArchiveSource &source, const ArchiveExtract
             const int rc = archive_read_next_header(a.get(), &entry);
             if (rc < ARCHIVE_WARN || rc == ARCHIVE_EOF)
                 failRead(a.get(), *own, Error::Damaged);
-            if (entries[index].folder || file++ % shares != share)
+            if (entries[index].folder || entries[index].left || file++ % shares != share)
                 continue;
             current.entry = entries[index].name;
             current.index = index;
@@ -132,7 +140,7 @@ std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &sourc
         DestinationFolder folder(destination, options.sync, options.replaceOtherKinds, options.landed);
         for (int index = 0; index < entries->size(); ++index) {
             const PlannedEntry &e = entries->at(index);
-            if (!e.folder)
+            if (!e.folder || e.left)
                 continue;
             checkStop(stop);
             current.entry = e.name;
@@ -146,7 +154,7 @@ std::optional<ExtractionOutcome> extractZipInParallel(const ArchiveSource &sourc
         return folders;
 
     const int files = static_cast<int>(std::count_if(entries->begin(), entries->end(),
-                                                     [](const PlannedEntry &e) { return !e.folder; }));
+                                                     [](const PlannedEntry &e) { return !e.folder && !e.left; }));
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     const int shares = std::min({files, cores, kMostThreads});
     // A failure stops the threads only for the entries after it, so the

@@ -1,5 +1,6 @@
 #include "platform/removetree.h"
 
+#include "platform/mountid.h"
 #include "platform/uniquefd.h"
 
 #include <QByteArray>
@@ -7,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,11 +21,41 @@ namespace platform {
 
 namespace {
 
-bool removeEntry(int parent, const char *name, const dev_t *device);
+// Where the top of a tree lies: its device and its mount (none when the
+// system does not tell mount ids).
+struct Place
+{
+    dev_t device;
+    std::optional<std::uint64_t> mount;
+};
+
+bool removeEntry(int parent, const char *name, const Place *top);
+
+// Whether the open folder `folder` lies where the top lies: on its device
+// and, when mount ids are known, in its mount. A bind mount shows a folder
+// of the same file system, on the same device, in another mount.
+bool liesAt(int folder, const struct stat &st, const Place &top)
+{
+    if (st.st_dev != top.device)
+        return false;
+    return !top.mount || mountIdOf(folder) == top.mount;
+}
+
+// Whether the open folder `folder` is the root of a mount (a mount point):
+// its parent, "..", lies in another mount. False when the system does not
+// tell mount ids.
+bool isMountRoot(int folder, std::optional<std::uint64_t> mount)
+{
+    if (!mount)
+        return false;
+    UniqueFd parent(::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // A folder whose parent cannot even be opened is not entered either.
+    return !parent.isValid() || mountIdOf(parent.get()) != mount;
+}
 
 // Removes everything in the open folder `folder` (its descriptor is taken),
-// which lies on `device`.
-bool emptyFolder(UniqueFd folder, dev_t device)
+// which lies at `top`.
+bool emptyFolder(UniqueFd folder, const Place &top)
 {
     DIR *dir = ::fdopendir(folder.get());
     if (!dir)
@@ -40,7 +73,7 @@ bool emptyFolder(UniqueFd folder, dev_t device)
     bool removed = true;
     // An entry that stays does not keep its siblings.
     for (const QByteArray &name : names)
-        removed = removeEntry(::dirfd(dir), name.constData(), &device) && removed;
+        removed = removeEntry(::dirfd(dir), name.constData(), &top) && removed;
     ::closedir(dir);
     return removed;
 }
@@ -49,9 +82,11 @@ bool emptyFolder(UniqueFd folder, dev_t device)
 // path). The entry is opened as a folder only when it is one and not a link
 // (O_NOFOLLOW | O_DIRECTORY), so whatever it is at that moment, a link is
 // never followed: a link or anything else that is not a folder is unlinked.
-// Below the top (`device` given), a folder on another device than the top
-// (a file system mounted there) is left as it is and counts as not removed.
-bool removeEntry(int parent, const char *name, const dev_t *device)
+// Below the top (`top` given), a folder on another device or in another
+// mount than the top (a file system or a bind mount mounted there) is left
+// as it is and counts as not removed. The top itself is not entered when it
+// is a mount point.
+bool removeEntry(int parent, const char *name, const Place *top)
 {
     UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folder.isValid()) {
@@ -64,9 +99,19 @@ bool removeEntry(int parent, const char *name, const dev_t *device)
         return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
     }
     struct stat st;
-    if (::fstat(folder.get(), &st) != 0 || (device && st.st_dev != *device))
+    if (::fstat(folder.get(), &st) != 0)
         return false;
-    const bool emptied = emptyFolder(std::move(folder), st.st_dev);
+    Place here{st.st_dev, std::nullopt};
+    if (top) {
+        if (!liesAt(folder.get(), st, *top))
+            return false;
+        here = *top;
+    } else {
+        here.mount = mountIdOf(folder.get());
+        if (isMountRoot(folder.get(), here.mount))
+            return false;
+    }
+    const bool emptied = emptyFolder(std::move(folder), here);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
         return emptied;
     return false;

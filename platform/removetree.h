@@ -9,11 +9,15 @@
 // path is taken without its trailing slashes ("folder/" removes a link
 // standing at "folder", not what it points to).
 //
-// The removal stays on the file system of the path's top, as
-// "rm -r --one-file-system" does: a folder inside the tree on another device
-// (a file system mounted there) is neither entered nor removed, and counts as
-// not removed. An entry that cannot be removed does not keep its siblings:
-// everything else that can go goes.
+// The removal never enters a mount point of any kind: a folder inside the
+// tree on another device (a file system mounted there) or in another mount
+// (a bind mount, which shows a folder of the same file system and device in
+// a second place; told by the mount id, platform/mountid.h) is neither
+// entered nor removed, and counts as not removed. A top that is itself a
+// mount point is not entered either, and counts as not removed. (Where the
+// system tells no mount ids, only the device is compared.) An entry that
+// cannot be removed does not keep its siblings: everything else that can go
+// goes.
 //
 // Thread: any thread.
 #pragma once

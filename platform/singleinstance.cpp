@@ -2,8 +2,11 @@
 #include "platform/singleinstance_p.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <vector>
 
 namespace platform {
 
@@ -19,12 +22,14 @@ bool isPlain(char c)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &key) : d(new SingleInstancePrivate)
+SingleInstance::SingleInstance(const QString &key, const QStringList &folders) : d(new SingleInstancePrivate)
 {
     d->key = key;
     const QString folder = SingleInstancePrivate::lockFolder();
     if (!folder.isEmpty())
-        d->path = folder + QLatin1Char('/') + lockFileName(key);
+        d->session.path = folder + QLatin1Char('/') + lockFileName(key);
+    for (const QString &guarded : folders)
+        d->folders.push_back({folderLockPath(guarded), true, -1});
 }
 
 SingleInstance::~SingleInstance()
@@ -35,17 +40,35 @@ SingleInstance::~SingleInstance()
 SingleInstance::Status SingleInstance::tryAcquire()
 {
     d->error.clear();
-    if (d->fd >= 0)
-        return Status::Acquired;
     if (d->key.isEmpty()) {
         d->error = QStringLiteral("Cannot take the single-instance lock: the key is empty");
         return Status::Failed;
     }
-    if (d->path.isEmpty()) {
-        d->error = QStringLiteral("Cannot take the single-instance lock: no private folder for its file");
-        return Status::Failed;
+    std::vector<SingleInstancePrivate::Lock *> locks{&d->session};
+    for (SingleInstancePrivate::Lock &lock : d->folders)
+        locks.push_back(&lock);
+    QStringList failures;
+    for (SingleInstancePrivate::Lock *lock : locks) {
+        if (lock->fd >= 0)
+            continue;
+        QString why;
+        Status status = Status::Failed;
+        if (lock->path.isEmpty())
+            why = lock == &d->session ? QStringLiteral("Cannot take the single-instance lock: no private folder for its file")
+                                      : QStringLiteral("Cannot take the lock of a folder: it has no absolute name");
+        else
+            status = SingleInstancePrivate::acquire(*lock, &why);
+        if (status == Status::AlreadyRunning) {
+            release();
+            return status;
+        }
+        if (status == Status::Failed)
+            failures << why;
     }
-    return d->acquire();
+    if (failures.isEmpty())
+        return Status::Acquired;
+    d->error = failures.join(QStringLiteral("; "));
+    return Status::Failed;
 }
 
 bool SingleInstance::anotherInstanceRuns(const char *program)
@@ -64,13 +87,20 @@ bool SingleInstance::anotherInstanceRuns(const char *program)
 
 void SingleInstance::release()
 {
-    if (d->fd >= 0)
-        d->release();
+    SingleInstancePrivate::release(d->session);
+    for (SingleInstancePrivate::Lock &lock : d->folders)
+        SingleInstancePrivate::release(lock);
 }
 
 bool SingleInstance::isAcquired() const
 {
-    return d->fd >= 0;
+    if (d->session.fd < 0)
+        return false;
+    for (const SingleInstancePrivate::Lock &lock : d->folders) {
+        if (lock.fd < 0)
+            return false;
+    }
+    return true;
 }
 
 QString SingleInstance::key() const
@@ -80,12 +110,30 @@ QString SingleInstance::key() const
 
 QString SingleInstance::lockFilePath() const
 {
-    return d->path;
+    return d->session.path;
+}
+
+QStringList SingleInstance::folderLockPaths() const
+{
+    QStringList paths;
+    for (const SingleInstancePrivate::Lock &lock : d->folders)
+        paths << lock.path;
+    return paths;
 }
 
 QString SingleInstance::errorString() const
 {
     return d->error;
+}
+
+QString SingleInstance::folderLockPath(const QString &folder)
+{
+    if (!QDir::isAbsolutePath(folder))
+        return QString();
+    const QFileInfo cleaned(QDir::cleanPath(folder));
+    if (cleaned.fileName().isEmpty())
+        return QString();
+    return QDir(cleaned.path()).filePath(QStringLiteral(".%1.lock").arg(cleaned.fileName()));
 }
 
 QString SingleInstance::lockFileName(const QString &key)

@@ -11,6 +11,18 @@
 //   ... keep `instance` alive until the program ends ...
 // or, as the programs start: if (instance.anotherInstanceRuns("ZEFA")) return 0;
 //
+// A program that clears or fills folders of its own names them too:
+//   platform::SingleInstance instance(key, {platform::appDataDir(), platform::looksDir()});
+// Each folder then gets a lock of its own, a file beside it (in its parent
+// folder, outside what is cleared): ".<folder name>.lock", made with its
+// parent folders when they are missing. These locks go with the folders,
+// whatever the environment says of the runtime folder: a second copy
+// started in another session (su, ssh, a cron job, a second login) that
+// would clear or fill one of the same folders finds its lock taken, by
+// whatever name or link it reaches the folder (the lock belongs to the
+// file, not its name). tryAcquire() takes the session lock below, then each
+// folder's lock, in the order given.
+//
 // The lock is an exclusive flock() on a file named from the key, in the
 // per-user runtime folder ($XDG_RUNTIME_DIR when it is an absolute path to a
 // folder of ours) or else in the per-user temporary folder
@@ -28,12 +40,17 @@
 // left in place when the lock ends: removing it could let a newcomer lock a
 // fresh file while a third process still waits on the old one. The lock is not
 // passed to programs the holder starts (the descriptor is close-on-exec).
+// Every lock file is opened without following a link and must be a regular
+// file of the user's: anything else standing under its name (a link, a
+// folder, a file of another user, planted where others may write) makes
+// the lock fail rather than keep the program out.
 //
 // Thread: one object belongs to one thread; objects with different keys are
 // independent. Nothing here throws.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -50,15 +67,19 @@ public:
         Failed,          // the lock file could not be made or locked: errorString()
     };
 
-    // Prepares the lock for `key`; nothing is opened yet.
-    explicit SingleInstance(const QString &key);
+    // Prepares the lock for `key`, and for each of `folders` (absolute
+    // paths) the lock beside it; nothing is opened yet.
+    explicit SingleInstance(const QString &key, const QStringList &folders = {});
     // Releases the lock when it is held.
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // Takes the lock without waiting. On Failed the folder, the file and the
-    // system's reason are in errorString(); an empty key always fails.
+    // Takes the locks without waiting. AlreadyRunning when another holder
+    // has any of them; this object then holds none. Failed when one could not
+    // be taken at all (its file and the system's reason in errorString()):
+    // the others, as far as they could be taken, are held all the same, and
+    // a later call tries the missing ones again. An empty key always fails.
     Status tryAcquire();
 
     // tryAcquire() as the programs use it at start: true only when another
@@ -67,9 +88,10 @@ public:
     // running without the guard never locks the user out.
     bool anotherInstanceRuns(const char *program);
 
-    // Gives the lock up (the file stays). Nothing happens when it is not held.
+    // Gives the locks up (the files stay). Nothing happens when none is held.
     void release();
 
+    // True when every lock is held.
     bool isAcquired() const;
     QString key() const;
 
@@ -80,8 +102,14 @@ public:
     // Why the last tryAcquire() failed; empty after any other outcome.
     QString errorString() const;
 
+    // The lock files beside the folders, in the order given.
+    QStringList folderLockPaths() const;
+
     // The lock file's name (no folder) for `key`.
     static QString lockFileName(const QString &key);
+
+    // The lock file beside `folder`: "<parent>/.<name>.lock".
+    static QString folderLockPath(const QString &folder);
 
 private:
     std::unique_ptr<SingleInstancePrivate> d;

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,21 @@ bool isOwnRuntimeFolder(const QString &dir, uid_t user)
     return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == user;
 }
 
+// Makes the folders of `path` that are missing, private to the user as the
+// XDG Base Directory rules ask for new base folders; those that stand are
+// left as they are. A failure shows when the lock file is opened.
+void makeMissingFolders(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0 || errno != ENOENT)
+        return;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path)
+        return;
+    makeMissingFolders(parent);
+    ::mkdir(name.constData(), 0700);
+}
+
 } // namespace
 
 QString SingleInstancePrivate::lockFolder()
@@ -50,13 +66,23 @@ QString SingleInstancePrivate::lockFolder(const QString &runtimeDir, uid_t user)
     return tempDir();
 }
 
-SingleInstance::Status SingleInstancePrivate::acquire()
+SingleInstance::Status SingleInstancePrivate::acquire(Lock &lock, QString *why)
 {
-    const QByteArray name = QFile::encodeName(path);
+    if (lock.makeParent)
+        makeMissingFolders(QFileInfo(lock.path).path());
+    const QByteArray name = QFile::encodeName(lock.path);
     // O_NOFOLLOW: a link planted under our name is refused, never followed.
     const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0) {
-        error = QStringLiteral("Cannot open the lock file \"%1\": %2").arg(path, systemReason(errno));
+        *why = QStringLiteral("Cannot open the lock file \"%1\": %2").arg(lock.path, systemReason(errno));
+        return SingleInstance::Status::Failed;
+    }
+    // Where others may write (a shared temporary folder), anyone could have
+    // put something there first and hold its lock.
+    struct stat st {};
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(file);
+        *why = QStringLiteral("Cannot use the lock file \"%1\": it is not a file of ours").arg(lock.path);
         return SingleInstance::Status::Failed;
     }
     int rc;
@@ -68,7 +94,7 @@ SingleInstance::Status SingleInstancePrivate::acquire()
         ::close(file);
         if (reason == EWOULDBLOCK)
             return SingleInstance::Status::AlreadyRunning;
-        error = QStringLiteral("Cannot obtain the lock for file \"%1\": %2").arg(path, systemReason(reason));
+        *why = QStringLiteral("Cannot obtain the lock for file \"%1\": %2").arg(lock.path, systemReason(reason));
         return SingleInstance::Status::Failed;
     }
     // Only the holder writes, and only once it holds the lock; the id is for
@@ -76,15 +102,17 @@ SingleInstance::Status SingleInstancePrivate::acquire()
     const QByteArray pid = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n';
     if (::ftruncate(file, 0) == 0)
         (void)!::pwrite(file, pid.constData(), static_cast<size_t>(pid.size()), 0);
-    fd = file;
+    lock.fd = file;
     return SingleInstance::Status::Acquired;
 }
 
-void SingleInstancePrivate::release()
+void SingleInstancePrivate::release(Lock &lock)
 {
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
-    fd = -1;
+    if (lock.fd < 0)
+        return;
+    ::flock(lock.fd, LOCK_UN);
+    ::close(lock.fd);
+    lock.fd = -1;
 }
 
 } // namespace platform

@@ -4,25 +4,35 @@
 #include "platform/singleinstance.h"
 
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
 class SingleInstancePrivate
 {
 public:
-    QString key;
-    QString path;
-    QString error;
-    int fd = -1;  // the open lock file while the lock is held, else -1
+    // One lock file and, while its lock is held, its open descriptor.
+    struct Lock
+    {
+        QString path;           // empty: no place for it (taking it fails)
+        bool makeParent = false;  // its folder is made when missing
+        int fd = -1;
+    };
 
-    // The folder the lock files live in (platform source).
+    QString key;
+    QString error;
+    Lock session;               // the lock of the key, in the runtime folder
+    std::vector<Lock> folders;  // the locks beside the folders
+
+    // The folder the session lock files live in (platform source).
     static QString lockFolder();
     // The same for a value of $XDG_RUNTIME_DIR and the user whose folder it
     // must be; lockFolder() passes the environment's and the process's.
     static QString lockFolder(const QString &runtimeDir, uid_t user);
-    // Takes the lock on `path` (platform source); fills `error` on Failed.
-    SingleInstance::Status acquire();
-    void release();
+    // Takes the lock on `lock.path` (platform source); says why in `why` on
+    // Failed.
+    static SingleInstance::Status acquire(Lock &lock, QString *why);
+    static void release(Lock &lock);
 };
 
 } // namespace platform

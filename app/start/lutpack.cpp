@@ -53,8 +53,10 @@ bool unpackLutPack(const QString &packPath, const QString &destination, std::chr
     options.timeLimit = timeLimit;
     // Throw-away files, removed when the program ends: no need to sync.
     options.sync = false;
+    // The looks, and only they, land in the looks folder.
+    options.onlyFolder = productName.toUtf8();
     platform::ArchiveExtractor extractor(options);
-    if (extractor.extractFile(packPath, destination))
+    if (extractor.extractFile(packPath, destination + QLatin1Char('/') + productName))
         return true;
     std::fprintf(stderr, "ZEFA: the looks are missing: %s\n", qPrintable(extractor.errorString()));
     return false;

@@ -5,6 +5,8 @@
 #include "app/start/quitonsignals.h"
 #include "app/start/updaterhandover.h"
 #include "app/window/ravqt.h"
+#include "common/constants.h"
+#include "common/optionstore.h"
 #include "net/netsession.h"
 #include "net/versioncheck.h"
 #include "platform/clearablefolder.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QWebEngineProfile>
 
 #include <opencv2/core/mat.hpp>
@@ -26,13 +29,23 @@ namespace {
 
 // The program's own folder in the application-data location, which may hold
 // what an earlier version left there (the web pages' storage among it). A
-// link standing there goes as a link; nothing behind one is touched. When
-// the program is installed there (or around it), it is left alone.
+// link standing there goes as a link; nothing behind one, nor inside a
+// mount there, is touched. When the program runs from there (or around
+// it), or the store records the installation there, it is left alone.
 void removeAppDataFolder()
 {
     const QString folder = platform::appDataDir();
     if (!folder.isEmpty() && platform::isClearableFolder(folder))
         platform::removeTree(folder);
+}
+
+// The folders the program clears or fills: the application-data folder,
+// the folder the web engine keeps its HTTP cache in (inside the
+// application's cache location) and the looks folder.
+QStringList clearedFolders()
+{
+    return {platform::appDataDir(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+            platform::looksDir()};
 }
 
 void unpackLooks()
@@ -64,7 +77,15 @@ int runMainProgram(int argc, char **argv, const ProgramStartHooks &hooks)
     NetSession network;
     QuitOnSignals quitOnSignals;
 
-    platform::SingleInstance instance(mainInstanceKey);
+    // The installation recorded in the store is never cleared, wherever
+    // this copy runs from.
+    platform::setRecordedInstallFolder([] { return readSetting(uninstallRegPath, installLocationKey); });
+
+    // One copy per session, and one per folder it clears or fills, whatever
+    // the session: a copy started where the runtime folder differs (su, ssh,
+    // a second login) would otherwise empty the looks, the web engine's
+    // cache and the application data of the one running.
+    platform::SingleInstance instance(mainInstanceKey, clearedFolders());
     if (instance.anotherInstanceRuns("ZEFA"))
         return 1;
     stepDone("instance");

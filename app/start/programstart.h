@@ -2,7 +2,9 @@
 //
 //   1. the application object (desktop OpenGL), the cv::Mat meta type,
 //      libcurl's set-up, SIGTERM, SIGINT and SIGHUP ending the event loop;
-//   2. one running copy per user: a second one ends at once with exit code 1,
+//   2. one running copy per session and per folder it clears or fills (the
+//      application data, the web engine's cache, the looks): a second one,
+//      in the same session or another, ends at once with exit code 1,
 //      showing nothing;
 //   3. the version check (net/versioncheck.h); when the service offers
 //      another version, the updater is started and the program ends with
@@ -13,7 +15,8 @@
 //   5. the looks folders that ended runs left behind removed; when the LUT
 //      pack exists, it is unpacked into the temporary folder and then the
 //      program's application-data folder is removed (a folder that is,
-//      holds or lies inside the program's own folder is never cleared);
+//      holds or lies inside the program's own folder or the installation
+//      recorded in the store is never cleared);
 //   6. the main window "Morvik" shown and the event loop run; its result is
 //      the exit code;
 //   7. after the loop: the looks this run unpacked removed, the window

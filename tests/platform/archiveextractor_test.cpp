@@ -500,6 +500,70 @@ TEST_F(ArchiveExtractorTest, CubeFilesLandUnderTheUpperCaseNameWhenAsked)
               QStringList({"0.cube", "1.CUBE", "2.Cube", "3.cubes", "4.cube", "notes.txt"}));
 }
 
+// With one folder of the archive asked for, only its entries land, in the
+// destination itself; everything beside it (files, folders, a file named as
+// the folder, links, devices) is read past, on one thread (tar) and on
+// several (a zip of plain files). Its links must stay inside it.
+TEST_F(ArchiveExtractorTest, OnlyTheFolderAskedForLandsAndNothingBesideIt)
+{
+    const QList<Entry> plainBeside = {file("stray.txt", "beside"), folder("notes"), file("notes/x.txt", "beside"),
+                                      file("ZEFA.txt", "beside"), file("zefa/0.cube", "other case")};
+    const QList<Entry> looks = {folder("ZEFA"), folder("ZEFA/0"), file("ZEFA/0/0.cube", "look 0"),
+                                file("ZEFA/0/1.cube", "look 1"), file("ZEFA/5/19.cube", "look 19")};
+    const struct {
+        const char *name;
+        Format format;
+        QList<Entry> entries;
+    } cases[] = {
+        {"zip of plain files", Format::Zip, plainBeside + looks + QList<Entry>{file("notes/y.txt", "beside")}},
+        {"tar with links and devices beside", Format::Tar,
+         QList<Entry>{file("ZEFA", "a file of the folder's name"), softLink("up", ".."), special("pipe", S_IFIFO | 0644)}
+             + looks + plainBeside + QList<Entry>{hardLink("ZEFA/0/2.cube", "ZEFA/0/0.cube")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dest).removeRecursively();
+        ArchiveExtractor::Options options;
+        options.onlyFolder = "ZEFA";
+        options.upperCaseCube = true;
+        QStringList landed;
+        std::mutex landedLock;
+        options.landed = [&](const QString &path, bool) {
+            std::lock_guard<std::mutex> lock(landedLock);
+            landed << path;
+        };
+        const auto before = outsideTheDestination();
+        ASSERT_TRUE(extract(archiveBytes(c.format, c.entries), options)) << m_extractor.errorString().toStdString();
+        QStringList expected = {"0", "0/0.CUBE", "0/1.CUBE", "5", "5/19.CUBE"};
+        if (c.format == Format::Tar)
+            expected << "0/2.CUBE";
+        expected.sort();
+        EXPECT_EQ(snapshot(m_dest).keys(), expected);
+        landed.sort();
+        EXPECT_EQ(landed, expected);
+        EXPECT_EQ(readAll(destFile("5/19.CUBE")), "look 19");
+        EXPECT_EQ(outsideTheDestination(), before);
+    }
+
+    // Inside the folder the rules hold as ever, now with the destination as
+    // the folder: nothing may lead out of it.
+    const QList<Hostile> refused = {
+        {"link to beside the folder", {folder("ZEFA"), softLink("ZEFA/up", "../stray.txt")}, "ZEFA/up"},
+        {"hard link to beside the folder", {file("stray.txt", "x"), hardLink("ZEFA/h", "stray.txt")}, "ZEFA/h"},
+        {"dot-dot out of the folder", {file("ZEFA/../stray.txt", "x")}, "ZEFA/../stray.txt"},
+    };
+    for (const Hostile &c : refused) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dest).removeRecursively();
+        ArchiveExtractor::Options options;
+        options.onlyFolder = "ZEFA";
+        const auto before = outsideTheDestination();
+        EXPECT_FALSE(extract(archiveBytes(Format::Tar, c.entries), options));
+        expectFailure(Error::Refused, c.failedEntry);
+        EXPECT_EQ(outsideTheDestination(), before);
+    }
+}
+
 // Each name the extraction puts in place is told once, when it stands there,
 // as it landed: files and links, and the folders it makes (entries or their
 // parents), on one thread and on several; a folder that stood there already

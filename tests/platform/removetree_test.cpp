@@ -29,6 +29,9 @@ namespace {
 // (below), as an entry that cannot be removed even by root; none when null.
 const char *refusedName = nullptr;
 
+// Set: the C library's statx() fails as on a kernel that lacks it.
+bool statxRefused = false;
+
 } // namespace
 
 // This test's unlinkat(): the system's, except that it refuses `refusedName`.
@@ -39,6 +42,17 @@ extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
         return -1;
     }
     return int(::syscall(SYS_unlinkat, folder, name, flags));
+}
+
+// This test's statx(): the system's, except that it fails while
+// `statxRefused` is set.
+extern "C" int statx(int folder, const char *name, int flags, unsigned int mask, struct statx *buffer) noexcept
+{
+    if (statxRefused) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return int(::syscall(SYS_statx, folder, name, flags, mask, buffer));
 }
 
 namespace {
@@ -231,10 +245,18 @@ TEST_F(UnremovableEntryTest, TheSiblingsOfAnEntryThatCannotBeRemovedStillGo)
     }
 }
 
-// What a child process in a mount namespace of its own saw: the mount's
-// content after the removal, and removeTree()'s result. "skip <reason>"
-// when the machine refuses the mount.
-QByteArray removeTreeAroundAMount(const QString &top, const QString &mountPoint)
+// What is mounted in the tests below.
+enum class Mount {
+    Tmpfs,      // a fresh file system holding one file
+    BindFolder, // the folder "elsewhere" of the test, bind-mounted
+};
+
+// What a child process in a mount namespace of its own saw: removeTree()'s
+// result and whether a file the mount showed was still there afterwards.
+// "skip <reason>" when the machine refuses the mount. With `withoutStatx`,
+// statx() fails in the child as on kernels that lack it.
+QByteArray removeTreeAroundAMount(const QString &top, const QString &mountPoint, Mount mount,
+                                  const QString &source = QString(), bool withoutStatx = false)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -270,17 +292,27 @@ QByteArray removeTreeAroundAMount(const QString &top, const QString &mountPoint)
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             sayError("skip private mounts");
         const QByteArray point = QFile::encodeName(mountPoint);
-        if (::mount("zefa-test", point.constData(), "tmpfs", 0, "size=1m") != 0)
-            sayError("skip tmpfs");
-        const QByteArray inside = point + "/inside.txt";
-        const int fd = ::open(inside.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            sayError("error: no file in the mount");
-        ::close(fd);
+        // A file that the mount shows, to be found there after the removal.
+        QByteArray shown;
+        if (mount == Mount::Tmpfs) {
+            if (::mount("zefa-test", point.constData(), "tmpfs", 0, "size=1m") != 0)
+                sayError("skip tmpfs");
+            shown = point + "/inside.txt";
+            const int fd = ::open(shown.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0)
+                sayError("error: no file in the mount");
+            ::close(fd);
+        } else {
+            if (::mount(QFile::encodeName(source).constData(), point.constData(), nullptr, MS_BIND, nullptr) != 0)
+                sayError("skip bind mount");
+            shown = point + "/kept.txt";
+        }
+        statxRefused = withoutStatx;
         const bool removed = platform::removeTree(top);
+        statxRefused = false;
         struct stat st;
         say(QByteArray(removed ? "removed" : "not removed")
-            + (::lstat(inside.constData(), &st) == 0 ? ", mount kept" : ", mount emptied"));
+            + (::lstat(shown.constData(), &st) == 0 ? ", mount kept" : ", mount emptied"));
     }
     ::close(pipeFds[1]);
     QByteArray said;
@@ -293,18 +325,54 @@ QByteArray removeTreeAroundAMount(const QString &top, const QString &mountPoint)
     return said;
 }
 
-TEST_F(UnremovableEntryTest, AFileSystemMountedInsideTheTreeIsLeftAndItsSiblingsStillGo)
+// A mount point of any kind inside the tree, a bind mount of a folder on
+// the same file system included, is neither entered nor removed; everything
+// around it goes. The mount id comes from statx() or, on kernels without
+// it, from /proc.
+TEST_F(UnremovableEntryTest, AMountInsideTheTreeIsLeftAndItsSiblingsStillGo)
 {
-    const QString top = m_base + QStringLiteral("/top");
-    plantTree(top);
-    const QString mountPoint = top + QStringLiteral("/sub/m");
-    ASSERT_TRUE(QDir().mkpath(mountPoint));
-    const QByteArray said = removeTreeAroundAMount(top, mountPoint);
-    if (said.startsWith("skip "))
-        GTEST_SKIP() << "this machine refuses a mount in a namespace of the test's own: " << said.mid(5).toStdString();
-    EXPECT_EQ(said.toStdString(), "not removed, mount kept");
-    // The mount went with the child's namespace: its mount point is left.
-    expectOnlyTheEntryLeft(top);
+    const struct {
+        const char *name;
+        Mount mount;
+        bool withoutStatx;
+    } cases[] = {
+        {"a file system", Mount::Tmpfs, false},
+        {"a bind mount of a folder", Mount::BindFolder, false},
+        {"a bind mount of a folder, no mount id from statx", Mount::BindFolder, true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = m_base + QStringLiteral("/top-%1").arg(++n);
+        plantTree(top);
+        const QString mountPoint = top + QStringLiteral("/sub/m");
+        ASSERT_TRUE(QDir().mkpath(mountPoint));
+        const QByteArray said = removeTreeAroundAMount(top, mountPoint, c.mount, m_elsewhere, c.withoutStatx);
+        if (said.startsWith("skip "))
+            GTEST_SKIP() << "this machine refuses a mount in a namespace of the test's own: "
+                         << said.mid(5).toStdString();
+        EXPECT_EQ(said.toStdString(), "not removed, mount kept");
+        // The mount went with the child's namespace: its mount point is left.
+        expectOnlyTheEntryLeft(top);
+    }
+}
+
+// A tree whose top is itself a mount point is not entered: what the mount
+// shows stays, and so does the top.
+TEST_F(RemoveTreeTest, ATopThatIsAMountPointIsNotEntered)
+{
+    for (const bool withoutStatx : {false, true}) {
+        SCOPED_TRACE(withoutStatx ? "no mount id from statx" : "mount id from statx");
+        const QString top = m_base + (withoutStatx ? QStringLiteral("/top-proc") : QStringLiteral("/top-statx"));
+        ASSERT_TRUE(QDir().mkpath(top));
+        const QByteArray said = removeTreeAroundAMount(top, top, Mount::BindFolder, m_elsewhere, withoutStatx);
+        if (said.startsWith("skip "))
+            GTEST_SKIP() << "this machine refuses a mount in a namespace of the test's own: "
+                         << said.mid(5).toStdString();
+        EXPECT_EQ(said.toStdString(), "not removed, mount kept");
+        expectElsewhereKept();
+        EXPECT_TRUE(QFileInfo(top).isDir());
+    }
 }
 
 } // namespace

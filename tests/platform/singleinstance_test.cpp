@@ -18,6 +18,8 @@ using Status = platform::SingleInstance::Status;
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -86,10 +88,11 @@ private:
     bool m_reaped = false;
 };
 
-// What a fresh process learns when it asks for `key` now.
-std::string askFromAnotherProcess(const QString &key)
+// What a fresh process learns when it asks for `key` now (with the
+// helper's `options`, such as "--folder F").
+std::string askFromAnotherProcess(const QString &key, const std::vector<std::string> &options = {})
 {
-    LockHelper helper(key);
+    LockHelper helper(key, options);
     const std::string answer = helper.line();
     const int code = helper.exitCode();
     EXPECT_EQ(code, answer == "acquired" ? 0 : answer == "running" ? 1 : 2) << answer;
@@ -287,6 +290,185 @@ TEST(SingleInstanceTest, FailuresAreReportedWithTheFileAndTheReason)
     EXPECT_EQ(blocked.tryAcquire(), Status::Failed);
     EXPECT_FALSE(blocked.isAcquired());
     EXPECT_TRUE(blocked.errorString().contains(blocked.lockFilePath())) << blocked.errorString().toStdString();
+}
+
+// The locks beside the folders a program clears: they meet whatever the
+// session, by whatever name the folder is reached.
+class FolderLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = qEnvironmentVariable("ZEFA_TEST_ROOT");
+        m_data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA");
+        m_looks = qEnvironmentVariable("TMPDIR") + QStringLiteral("/ZEFA");
+        m_otherRuntime = m_root + QStringLiteral("/runtime-of-another-session");
+        ASSERT_TRUE(QDir().mkpath(m_otherRuntime));
+        ASSERT_TRUE(QFile::setPermissions(m_otherRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // What a process of another session (another runtime folder) learns.
+    std::string askFromAnotherSession(const QString &key, const std::vector<std::string> &options = {})
+    {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_otherRuntime));
+        const std::string answer = askFromAnotherProcess(key, options);
+        qputenv("XDG_RUNTIME_DIR", saved);
+        return answer;
+    }
+
+    static std::vector<std::string> folderOptions(const QStringList &folders)
+    {
+        std::vector<std::string> options;
+        for (const QString &folder : folders) {
+            options.push_back("--folder");
+            options.push_back(folder.toStdString());
+        }
+        return options;
+    }
+
+    QString m_root;
+    QString m_data;
+    QString m_looks;
+    QString m_otherRuntime;
+};
+
+TEST_F(FolderLockTest, ACopyOfAnotherSessionThatWouldClearTheSameFolderFindsTheFirstRunning)
+{
+    std::vector<std::string> options{"--hold"};
+    const std::vector<std::string> folders = folderOptions({m_data, m_looks});
+    options.insert(options.end(), folders.begin(), folders.end());
+    LockHelper first(kKey, options);
+    ASSERT_EQ(first.line(), "acquired");
+
+    const QString dataLink = m_root + QStringLiteral("/data-by-another-name");
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("XDG_DATA_HOME"), dataLink));
+    const QString otherData = m_root + QStringLiteral("/other-data/ZEFA");
+    const QString otherLooks = m_root + QStringLiteral("/other-tmp/ZEFA");
+    const struct {
+        const char *name;
+        QStringList folders;
+        const char *answer;
+    } cases[] = {
+        {"the same folders", {m_data, m_looks}, "running"},
+        {"the same data folder", {m_data, otherLooks}, "running"},
+        {"the same looks folder", {otherData, m_looks}, "running"},
+        {"the data folder by another name", {dataLink + QStringLiteral("/ZEFA/"), otherLooks}, "running"},
+        {"other folders", {otherData, otherLooks}, "acquired"},
+        // The session's lock alone does not meet across sessions.
+        {"no folders", {}, "acquired"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(askFromAnotherSession(kKey, folderOptions(c.folders)), c.answer);
+    }
+    // In the same session the session's lock still meets.
+    EXPECT_EQ(askFromAnotherProcess(kKey), "running");
+
+    // Gone with the holder, whatever ended it.
+    ASSERT_TRUE(first.kill(SIGKILL));
+    EXPECT_EQ(askFromAnotherSession(kKey, folderOptions({m_data, m_looks})), "acquired");
+}
+
+TEST_F(FolderLockTest, AnObjectThatFindsOneFolderTakenHoldsNone)
+{
+    LockHelper first(QStringLiteral("another program"), {"--hold", "--folder", m_looks.toStdString()});
+    ASSERT_EQ(first.line(), "acquired");
+    SingleInstance second(kKey, {m_data, m_looks});
+    EXPECT_EQ(second.tryAcquire(), Status::AlreadyRunning);
+    EXPECT_FALSE(second.isAcquired());
+    EXPECT_EQ(askFromAnotherProcess(kKey), "acquired");
+    EXPECT_EQ(askFromAnotherSession(QStringLiteral("a third"), folderOptions({m_data})), "acquired");
+
+    ASSERT_TRUE(first.kill(SIGKILL));
+    EXPECT_EQ(second.tryAcquire(), Status::Acquired) << second.errorString().toStdString();
+    EXPECT_TRUE(second.isAcquired());
+    EXPECT_EQ(askFromAnotherSession(QStringLiteral("a third"), folderOptions({m_looks})), "running");
+}
+
+TEST_F(FolderLockTest, TheLockLiesBesideTheFolderInFoldersMadeWhenMissing)
+{
+    const struct { QString folder; QString lock; } names[] = {
+        {QStringLiteral("/a/b"), QStringLiteral("/a/.b.lock")},
+        {QStringLiteral("/a/b/"), QStringLiteral("/a/.b.lock")},
+        {QStringLiteral("/a/./c/../b"), QStringLiteral("/a/.b.lock")},
+        {QStringLiteral("/ZEFA"), QStringLiteral("/.ZEFA.lock")},
+        {QStringLiteral("a/b"), QString()},
+        {QStringLiteral("/"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.folder.toStdString());
+        EXPECT_EQ(SingleInstance::folderLockPath(n.folder), n.lock);
+    }
+
+    // Missing folders above the lock are made private; the folder itself is
+    // not made.
+    const QString folder = m_root + QStringLiteral("/new/data/ZEFA");
+    SingleInstance instance(kKey, {folder});
+    EXPECT_EQ(instance.folderLockPaths(), QStringList{m_root + QStringLiteral("/new/data/.ZEFA.lock")});
+    ASSERT_EQ(instance.tryAcquire(), Status::Acquired) << instance.errorString().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const QString &made : {m_root + QStringLiteral("/new"), m_root + QStringLiteral("/new/data")}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made.toStdString();
+    }
+    QFile file(instance.folderLockPaths().first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray::number(::getpid()) + "\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(file.fileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// What stands under a folder lock's name and is no file of ours (planted
+// where others may write) makes that lock fail, never keeps the program
+// out: it is said, and the other locks hold.
+TEST_F(FolderLockTest, ALockFileThatIsNotOursFailsAndTheOtherLocksHold)
+{
+    const QString target = m_root + QStringLiteral("/target");
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> plant;
+    } cases[] = {
+        {"a link", [&](const QString &path) { ASSERT_TRUE(QFile::link(target, path)); }},
+        {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a file of another user",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.close();
+             ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6666)));
+             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+         }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "a file of another user" && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": needs root to give a file to another user\n", c.name);
+            continue;
+        }
+        const QString planted = m_root + QStringLiteral("/shared-%1/ZEFA").arg(++n);
+        const QString lockPath = SingleInstance::folderLockPath(planted);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(lockPath).path()));
+        c.plant(lockPath);
+
+        SingleInstance instance(kKey, {planted, m_data});
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(instance.anotherInstanceRuns("ZEFA"));
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error, "ZEFA: " + instance.errorString().toStdString() + "\n");
+        EXPECT_TRUE(instance.errorString().contains(QStringLiteral("\"") + lockPath + QStringLiteral("\"")))
+            << instance.errorString().toStdString();
+        EXPECT_FALSE(instance.isAcquired());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        // The session's lock and the data folder's hold.
+        EXPECT_EQ(askFromAnotherProcess(kKey), "running");
+        EXPECT_EQ(askFromAnotherSession(kKey, folderOptions({m_data})), "running");
+    }
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // A second program taking the single-instance lock in the lock tests.
 //
-//   helper KEY [--hold] [--spawn-child]
+//   helper KEY [--hold] [--spawn-child] [--folder FOLDER]...
 // Prints "acquired", "running" or "failed <reason>" on one line and exits
 // with 0, 1 or 2. With --hold an acquired lock is kept until the process is
 // killed; --spawn-child first starts a "sleep" child that outlives the helper
-// and prints its id as "child <pid>" before "acquired".
+// and prints its id as "child <pid>" before "acquired"; each --folder names a
+// folder whose lock is taken too.
 #include "platform/singleinstance.h"
+
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -20,11 +23,14 @@ int main(int argc, char **argv)
         return 3;
     bool hold = false;
     bool spawnChild = false;
+    QStringList folders;
     for (int i = 2; i < argc; ++i) {
         hold = hold || std::strcmp(argv[i], "--hold") == 0;
         spawnChild = spawnChild || std::strcmp(argv[i], "--spawn-child") == 0;
+        if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc)
+            folders << QString::fromUtf8(argv[++i]);
     }
-    platform::SingleInstance instance(QString::fromUtf8(argv[1]));
+    platform::SingleInstance instance(QString::fromUtf8(argv[1]), folders);
     const auto status = instance.tryAcquire();
     if (status == platform::SingleInstance::Status::Failed) {
         std::printf("failed %s\n", qPrintable(instance.errorString()));

@@ -243,6 +243,72 @@ TEST_F(LooksOfTheRun, GoToAnEmptiedStandardFolderOrAFreshPrivateOneAndOnlyThatOn
     }
 }
 
+// A pack holding more than its looks: only its "ZEFA/" entries land, and
+// only in the looks folder, wherever that is; a file of the user's beside
+// the looks folder stays as it is, and nothing is made beside it.
+TEST_F(LooksOfTheRun, OnlyThePacksLooksLandAndOnlyInTheLooksFolder)
+{
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    const QString standard = standardLutFolder();
+    const QList<Entry> looks = {folder(QStringLiteral("ZEFA")), folder(QStringLiteral("ZEFA/0")),
+                                file(QStringLiteral("ZEFA/0/0.cube"), look), file(QStringLiteral("ZEFA/5/19.cube"), look)};
+    const QList<Entry> besideTheLooks = {file(QStringLiteral("stray.txt"), "from the pack"),
+                                         folder(QStringLiteral("notes")),
+                                         file(QStringLiteral("notes/readme.txt"), "from the pack")};
+    const struct {
+        const char *name;
+        QList<Entry> entries;
+        bool standardTaken; // a file of the user's stands where the looks go
+        bool unpacked;
+    } cases[] = {
+        {"a file and a folder beside the looks", besideTheLooks + looks, false, true},
+        {"the same, looks in a private folder", looks + besideTheLooks, true, true},
+        {"a link from the looks to the user's file",
+         looks + QList<Entry>{softLink(QStringLiteral("ZEFA/1"), "../stray.txt")}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(temp + QStringLiteral("/stray.txt"), "the user's file");
+        if (c.standardTaken)
+            writeAll(standard, "the user's other file");
+        writeArchive(m_pack, Format::Zip, c.entries);
+        const QMap<QString, QString> before = snapshot(temp);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(unpackLooksForRun(m_pack), c.unpacked);
+        const std::string error = testing::internal::GetCapturedStderr();
+        const QString looksFolder = lutFolder();
+        EXPECT_EQ(looksFolder == standard, !c.standardTaken) << looksFolder.toStdString();
+        if (c.unpacked) {
+            EXPECT_EQ(snapshot(looksFolder).keys(), (QStringList{QStringLiteral("0"), QStringLiteral("0/0.CUBE"),
+                                                                 QStringLiteral("5"), QStringLiteral("5/19.CUBE")}));
+        } else {
+            EXPECT_THAT(error, testing::HasSubstr("ZEFA: the looks are missing: Cannot extract \"ZEFA/1\""));
+        }
+
+        // Around the folder of the run's looks (the looks folder, or the
+        // private folder holding it) all is as it was.
+        const QString runFolder = c.standardTaken ? QFileInfo(looksFolder).path() : looksFolder;
+        const QString runName = QDir(temp).relativeFilePath(runFolder);
+        QMap<QString, QString> after = snapshot(temp);
+        for (const QString &key : after.keys()) {
+            if (key == runName || key.startsWith(runName + QLatin1Char('/')))
+                after.remove(key);
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(readAll(temp + QStringLiteral("/stray.txt")), "the user's file");
+        // Nor does anything of the pack land beside the looks folder inside
+        // the private one.
+        if (c.standardTaken) {
+            EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/stray.txt")));
+            EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/notes")));
+        }
+
+        removeUnpackedLooks();
+        ASSERT_TRUE(platform::removeTree(standard));
+    }
+}
+
 // The fresh private folders of runs that have ended (their marker's lock
 // free) go at the next start; nothing else beside the looks folder does.
 TEST_F(LooksOfTheRun, TheFreshFoldersOfEndedRunsGoAndNothingElse)

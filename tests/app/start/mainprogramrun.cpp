@@ -78,6 +78,11 @@ void MainProgramRun::setWorkingFolder(const QString &folder)
     m_workingFolder = folder;
 }
 
+void MainProgramRun::setArguments(const QStringList &arguments)
+{
+    m_arguments = arguments;
+}
+
 void MainProgramRun::start()
 {
     Json::Value answers;
@@ -97,7 +102,7 @@ void MainProgramRun::start()
     m_process.setWorkingDirectory(m_workingFolder);
     m_process.setStandardOutputFile(m_folder + QStringLiteral("/stdout"));
     m_process.setStandardErrorFile(m_folder + QStringLiteral("/stderr"));
-    m_process.start(m_program, QStringList());
+    m_process.start(m_program, m_arguments);
     ASSERT_TRUE(m_process.waitForStarted(10000)) << m_process.errorString().toStdString();
 }
 

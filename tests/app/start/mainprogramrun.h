@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <json/value.h>
 
@@ -44,6 +45,8 @@ public:
     void setEnv(const QString &name, const QString &value);
     // Before start(): the working folder (default: the run's folder).
     void setWorkingFolder(const QString &folder);
+    // Before start(): the arguments of the program started (default: none).
+    void setArguments(const QStringList &arguments);
 
     void start();
     qint64 pid() const;
@@ -70,6 +73,7 @@ private:
     QString m_folder;
     QString m_program;
     QString m_workingFolder;
+    QStringList m_arguments;
     Json::Value m_boxes{Json::arrayValue};
     QProcessEnvironment m_environment;
     QProcess m_process;

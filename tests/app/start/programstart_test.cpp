@@ -145,6 +145,17 @@ protected:
         copyFile(from, m_installFolder + QStringLiteral("/zat.dll"));
     }
 
+    // The program's test build as "ZEFA" in `folder`, the name of the
+    // installed program (Qt names the web engine's folders after it); its path.
+    static QString putProgram(const QString &folder)
+    {
+        const QString program = folder + QStringLiteral("/ZEFA");
+        EXPECT_TRUE(QDir().mkpath(folder));
+        copyFile(QStringLiteral(ZEFA_TEST_MAIN_BUILD), program);
+        EXPECT_TRUE(QFile::setPermissions(program, QFile::permissions(QStringLiteral(ZEFA_TEST_MAIN_BUILD))));
+        return program;
+    }
+
     // The updater's stand-in as "update" in `folder`; it logs its start to
     // the returned file (set as ZEFA_TEST_STANDIN_LOG for `run`).
     QString putUpdaterStandIn(const QString &folder, MainProgramRun &run)
@@ -193,6 +204,70 @@ TEST_F(ProgramStartTest, ASecondCopyEndsWithOneWhileTheFirstRunsAndAKilledFirstL
     terminate(third);
 }
 
+// A second copy started in another session (another runtime folder: su,
+// ssh, a cron job, a second login) that would clear or fill a folder the
+// first uses, the application data with its web profile, the web engine's
+// cache or the looks, ends at once as a second copy of the same session
+// does; the first keeps all of them.
+TEST_F(ProgramStartTest, ASecondCopyOfAnotherSessionSharingAFolderEndsWithOneAndTheFirstKeepsItAll)
+{
+    putPack();
+    const QString program = putProgram(testRoot() + QStringLiteral("/elsewhere"));
+    MainProgramRun first(QStringLiteral("first"), program);
+    first.start();
+    ASSERT_TRUE(first.waitForShown()) << first.standardError().toStdString();
+    ASSERT_EQ(unpackedLooks(), allLooks());
+    // What the first keeps while it runs: its web profile and its cache
+    // (marked with a file of the test's each) and its looks.
+    const QString profile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA/QtWebEngine/Default");
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/ZEFA/QtWebEngine/Default");
+    ASSERT_TRUE(QFileInfo(profile).isDir());
+    const QStringList marks = {profile + QStringLiteral("/mark"), cache + QStringLiteral("/mark"),
+                               standardLooksFolder() + QStringLiteral("/0/mark")};
+    for (const QString &mark : marks)
+        writeFile(mark, "the first copy's");
+
+    const auto other = [](const QString &name) {
+        const QString folder = testRoot() + QStringLiteral("/other/") + name;
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return folder;
+    };
+    const struct {
+        const char *name;
+        std::map<QString, QString> environment; // what differs from the first's
+    } cases[] = {
+        {"only the runtime folder differs", {{"XDG_RUNTIME_DIR", other("run-1")}}},
+        {"only the data folder shared, no runtime folder",
+         {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", other("tmp-2")}, {"XDG_CACHE_HOME", other("cache-2")}}},
+        {"only the temporary folder shared",
+         {{"XDG_RUNTIME_DIR", other("run-3")}, {"XDG_DATA_HOME", other("data-3")},
+          {"XDG_CACHE_HOME", other("cache-3")}}},
+        {"only the cache shared",
+         {{"XDG_RUNTIME_DIR", other("run-4")}, {"TMPDIR", other("tmp-4")}, {"XDG_DATA_HOME", other("data-4")}}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainProgramRun second(QStringLiteral("second-%1").arg(++n), program);
+        for (const auto &variable : c.environment)
+            second.setEnv(variable.first, variable.second);
+        second.start();
+        ASSERT_TRUE(second.waitForExit(30000)) << "the second copy runs";
+        EXPECT_EQ(second.exitCode(), 1) << second.standardError().toStdString();
+        EXPECT_TRUE(second.steps().empty());
+        EXPECT_TRUE(second.boxes().empty());
+        for (const QString &mark : marks)
+            EXPECT_EQ(readFile(mark), "the first copy's") << mark.toStdString();
+        std::map<QString, QStringList> looks = unpackedLooks();
+        looks[QStringLiteral("0")].removeOne(QStringLiteral("mark"));
+        EXPECT_EQ(looks, allLooks());
+    }
+    // The service was asked by the first copy alone.
+    EXPECT_EQ(VendorService::requests("/api/client/init").size(), 1u);
+    terminate(first);
+}
+
 TEST_F(ProgramStartTest, AnotherVersionOnTheServiceHandsOverToTheUpdaterWithoutAWindow)
 {
     // The updater lies in the install folder, or in the program's own
@@ -205,10 +280,7 @@ TEST_F(ProgramStartTest, AnotherVersionOnTheServiceHandsOverToTheUpdaterWithoutA
         if (!installFolderRecorded) {
             ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, QString()));
             updaterFolder = testRoot() + QStringLiteral("/programfolder");
-            ASSERT_TRUE(QDir().mkpath(updaterFolder));
-            program = updaterFolder + QStringLiteral("/ZEFA");
-            copyFile(QStringLiteral(ZEFA_TEST_MAIN_BUILD), program);
-            ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(QStringLiteral(ZEFA_TEST_MAIN_BUILD))));
+            program = putProgram(updaterFolder);
         }
         putPack();
         offerVersion(QStringLiteral("2.4.0"));
@@ -416,6 +488,54 @@ TEST_F(ProgramStartTest, LinksInPlaceOfTheFoldersItRemovesGoAsLinksAndTheLooksSt
     EXPECT_EQ(filesUnder(dataTarget), dataTargetFiles);
 }
 
+// A folder of the user's bind-mounted inside a folder the program clears
+// (the application data at start, the looks folder at start and at the
+// end): the mount is neither entered nor removed, so the user's folder
+// keeps everything; what lies around it goes as ever, and the looks, which
+// cannot go into a folder that cannot be emptied, go to a private folder.
+TEST_F(ProgramStartTest, AFolderBindMountedInsideTheFoldersItClearsKeepsEverything)
+{
+    putPack();
+    const struct {
+        const char *name;
+        QString mountPoint;
+    } cases[] = {
+        {"application data", qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA/QtWebEngine/mounted")},
+        {"looks", standardLooksFolder() + QStringLiteral("/mounted")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(m_appDataMarker, "left by an earlier run");
+        const QString users = testRoot() + QStringLiteral("/users-folder-%1").arg(++n);
+        writeFile(users + QStringLiteral("/photo.jpg"), "the user's photo");
+        writeFile(users + QStringLiteral("/album/notes.txt"), "the user's notes");
+        const std::map<QString, QByteArray> usersFiles = filesUnder(users);
+        ASSERT_TRUE(QDir().mkpath(c.mountPoint));
+
+        MainProgramRun run(QStringLiteral("bind-mount-%1").arg(n), QStringLiteral(ZEFA_TEST_BIND_MOUNT_RUN));
+        run.setArguments({users, c.mountPoint, QStringLiteral(ZEFA_TEST_MAIN_BUILD)});
+        run.start();
+        if (!run.waitForShown() && run.waitForExit() && run.exitCode() == 77)
+            GTEST_SKIP() << "no bind mount here: " << run.standardError().toStdString();
+        ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+        EXPECT_EQ(filesUnder(users), usersFiles);
+        const QString looks = QString::fromStdString(run.report("shown").front()["looks"].asString());
+        EXPECT_EQ(unpackedLooks(looks), allLooks());
+        if (std::string(c.name) == "looks") {
+            EXPECT_TRUE(looks.startsWith(standardLooksFolder() + QLatin1Char('-'))) << looks.toStdString();
+        } else {
+            EXPECT_EQ(looks, standardLooksFolder());
+            EXPECT_FALSE(QFileInfo::exists(m_appDataMarker));
+        }
+        terminate(run);
+        EXPECT_EQ(filesUnder(users), usersFiles);
+        // The mount went with the program; its empty mount point stays.
+        EXPECT_TRUE(QDir(c.mountPoint).isEmpty());
+        ASSERT_TRUE(QDir(c.mountPoint).removeRecursively());
+    }
+}
+
 // Started ignoring hang-ups (as under nohup), the program outlives the
 // terminal that started it; it still ends on SIGTERM.
 TEST_F(ProgramStartTest, StartedIgnoringHangUpsTheProgramKeepsRunningOnOne)
@@ -488,55 +608,65 @@ TEST_F(ProgramStartTest, AFileWhereTheLooksGoStaysAndTheLooksOfAKilledRunGoAtThe
 
 // The product installed in a folder the program clears at start or at the
 // end (the application-data folder, the looks' folder, the web engine's
-// cache): the program leaves that folder alone, says so in one line, shows
-// its looks and ends with every installed file in place.
+// cache), and recorded as installed there: the program, run from there or
+// from elsewhere, leaves that folder alone, says so in one line, shows its
+// looks and ends with every file of the installation in place, a file of
+// the user's in it too.
 TEST_F(ProgramStartTest, InstalledWhereItClearsFoldersTheProgramLeavesItsInstallationAlone)
 {
     const QString temp = qEnvironmentVariable("TMPDIR");
+    const QString elsewhere = putProgram(testRoot() + QStringLiteral("/elsewhere"));
     const struct {
         const char *name;
         QString folder;
-        QString line; // on standard error
+        QString line; // on standard error, before the reason
     } places[] = {
         {"application data", qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA"),
          qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ZEFA is left alone: it is, holds or lies inside")},
         {"looks", temp + QStringLiteral("/ZEFA"),
          temp + QStringLiteral("/ZEFA is unusable (it is, holds or lies inside")},
         {"web cache", qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/ZEFA/QtWebEngine/Default"),
-         qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/ZEFA/QtWebEngine/Default is left alone: it is")},
+         qEnvironmentVariable("XDG_CACHE_HOME")
+             + QStringLiteral("/ZEFA/QtWebEngine/Default is left alone: it is, holds or lies inside")},
     };
     for (const auto &place : places) {
-        SCOPED_TRACE(place.name);
-        const QString install = place.folder;
-        ASSERT_TRUE(QDir().mkpath(install + QStringLiteral("/Cache")));
-        const QString program = install + QStringLiteral("/ZEFA");
-        copyFile(QStringLiteral(ZEFA_TEST_MAIN_BUILD), program);
-        ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(QStringLiteral(ZEFA_TEST_MAIN_BUILD))));
-        copyFile(QStringLiteral(ZEFA_TEST_LUT_PACK), install + QStringLiteral("/zat.dll"));
-        writeFile(install + QStringLiteral("/update"), "the updater");
-        writeFile(install + QStringLiteral("/Uninstall"), "the uninstaller");
-        writeFile(install + QStringLiteral("/ZEFA.png"), "the icon");
-        writeFile(install + QStringLiteral("/.installed-files"), "the list\nZEFA\nupdate\nUninstall\nzat.dll\n");
-        ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, install));
-        const std::map<QString, QByteArray> installed = filesUnder(install);
+        for (const bool fromTheInstallation : {true, false}) {
+            SCOPED_TRACE(std::string(place.name) + (fromTheInstallation ? ", run from there" : ", run from elsewhere"));
+            const QString install = place.folder;
+            ASSERT_TRUE(QDir().mkpath(install + QStringLiteral("/Cache")));
+            const QString installed = putProgram(install);
+            copyFile(QStringLiteral(ZEFA_TEST_LUT_PACK), install + QStringLiteral("/zat.dll"));
+            writeFile(install + QStringLiteral("/update"), "the updater");
+            writeFile(install + QStringLiteral("/Uninstall"), "the uninstaller");
+            writeFile(install + QStringLiteral("/ZEFA.png"), "the icon");
+            writeFile(install + QStringLiteral("/.installed-files"), "the list\nZEFA\nupdate\nUninstall\nzat.dll\n");
+            writeFile(install + QStringLiteral("/notes/mine.txt"), "the user's own");
+            ASSERT_TRUE(writeSetting(uninstallRegPath, installLocationKey, install));
+            const std::map<QString, QByteArray> before = filesUnder(install);
 
-        MainProgramRun run(QString::fromLatin1(place.name).replace(QLatin1Char(' '), QLatin1Char('-')), program);
-        run.start();
-        ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
-        EXPECT_EQ(unpackedLooks(QString::fromStdString(run.report("shown").front()["looks"].asString())),
-                  allLooks());
-        EXPECT_TRUE(run.standardError().contains(place.line)) << run.standardError().toStdString();
-        terminate(run);
+            MainProgramRun run(QString::fromLatin1(place.name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                   + (fromTheInstallation ? QStringLiteral("-there") : QStringLiteral("-elsewhere")),
+                               fromTheInstallation ? installed : elsewhere);
+            run.start();
+            ASSERT_TRUE(run.waitForShown()) << run.standardError().toStdString();
+            EXPECT_EQ(unpackedLooks(QString::fromStdString(run.report("shown").front()["looks"].asString())),
+                      allLooks());
+            const QString reason = fromTheInstallation ? QStringLiteral(" the program's own folder ")
+                                                       : QStringLiteral(" the recorded installation ");
+            EXPECT_TRUE(run.standardError().contains(place.line + reason + install))
+                << run.standardError().toStdString();
+            terminate(run);
 
-        const std::map<QString, QByteArray> after = filesUnder(install);
-        for (const auto &file : installed) {
-            SCOPED_TRACE(file.first.toStdString());
-            EXPECT_TRUE(after.count(file.first) && after.at(file.first) == file.second);
+            const std::map<QString, QByteArray> after = filesUnder(install);
+            for (const auto &file : before) {
+                SCOPED_TRACE(file.first.toStdString());
+                EXPECT_TRUE(after.count(file.first) && after.at(file.first) == file.second);
+            }
+            EXPECT_TRUE(QFileInfo(install + QStringLiteral("/Cache")).isDir());
+            EXPECT_EQ(QDir(temp).entryList({QStringLiteral("ZEFA-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                      QStringList()) << "the fresh looks folder went";
+            ASSERT_TRUE(QDir(install).removeRecursively());
         }
-        EXPECT_TRUE(QFileInfo(install + QStringLiteral("/Cache")).isDir());
-        EXPECT_EQ(QDir(temp).entryList({QStringLiteral("ZEFA-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
-                  QStringList()) << "the fresh looks folder went";
-        ASSERT_TRUE(QDir(install).removeRecursively());
     }
 }
 
