@@ -1,9 +1,7 @@
 #include "setup/common/stagingfolder.h"
 
-#include "platform/removetree.h"
 #include "platform/uniquefd.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,22 +37,12 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Removes the marked folder `path` with everything in it, the marker last:
-// a folder that cannot be removed whole stays recognisable as ours.
-bool removeMarkedFolder(const QString &path)
+// The names of the folders beside `install`, kept ones included.
+QRegularExpression namesBeside(const QFileInfo &install)
 {
-    const QString marker = platform::MarkedFolder::markerName();
-    const platform::UniqueFd folder(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isValid())
-        return false;
-    bool removed = true;
-    for (const QString &entry :
-         QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry != marker)
-            removed = platform::removeTreeAt(folder.get(), QFile::encodeName(entry).constData()) && removed;
-    }
-    return removed && platform::removeTree(path);
+    return QRegularExpression(QStringLiteral("%1[A-Za-z0-9]{6}(%2)?")
+                                  .arg(QRegularExpression::escape(prefixOf(install)),
+                                       QRegularExpression::escape(kKeptSuffix)));
 }
 
 } // namespace
@@ -80,7 +68,7 @@ StagingFolder::~StagingFolder()
 {
     // Removed while its lock is still held: no one takes it meanwhile.
     if (isValid() && !m_keep)
-        removeMarkedFolder(m_folder->path());
+        m_folder->remove();
 }
 
 void StagingFolder::keep()
@@ -117,11 +105,8 @@ QStringList StagingFolder::leftovers(const QString &installFolder, bool withKept
     const QFileInfo install = realInstallFolder(installFolder);
     if (install.fileName().isEmpty())
         return {};
-    const QRegularExpression name(QStringLiteral("%1[A-Za-z0-9]{6}(%2)?")
-                                      .arg(QRegularExpression::escape(prefixOf(install)),
-                                           QRegularExpression::escape(kKeptSuffix)));
     QStringList found;
-    for (const QString &path : platform::MarkedFolder::abandoned(install.absolutePath(), name)) {
+    for (const QString &path : platform::MarkedFolder::abandoned(install.absolutePath(), namesBeside(install))) {
         if (withKept || !isKept(path))
             found << path;
     }
@@ -130,14 +115,10 @@ QStringList StagingFolder::leftovers(const QString &installFolder, bool withKept
 
 QStringList StagingFolder::removeLeftovers(const QString &installFolder, bool withKept)
 {
-    QStringList failures;
-    for (const QString &path : leftovers(installFolder, withKept)) {
-        // Held while it goes, and looked at again under the lock.
-        platform::UniqueFd lock;
-        if (!platform::MarkedFolder::isAbandoned(path, &lock))
-            continue;
-        if (!removeMarkedFolder(path))
-            failures << QStringLiteral("%1: not everything in it could be removed").arg(path);
-    }
-    return failures;
+    const QFileInfo install = realInstallFolder(installFolder);
+    if (install.fileName().isEmpty())
+        return {};
+    // Kept ones only when asked for; see MarkedFolder::removeAbandoned().
+    const auto wanted = [withKept](const QString &path) { return withKept || !isKept(path); };
+    return platform::MarkedFolder::removeAbandoned(install.absolutePath(), namesBeside(install), wanted);
 }
