@@ -89,7 +89,9 @@ bool unpackLooksForRun(const QString &packPath, std::chrono::milliseconds timeLi
 
 void removeUnpackedLooks()
 {
-    if (!unpackedLooksFolder.isEmpty())
+    if (privateLooksFolder)
+        privateLooksFolder->remove();
+    else if (!unpackedLooksFolder.isEmpty())
         platform::removeTree(unpackedLooksFolder);
     unpackedLooksFolder.clear();
     privateLooksFolder.reset();
@@ -101,9 +103,6 @@ void removeLooksOfEndedRuns()
     const QFileInfo standard(standardLutFolder());
     const QRegularExpression name(QRegularExpression::escape(standard.fileName() + QLatin1Char('-'))
                                   + QStringLiteral("[A-Za-z0-9]{6}"));
-    for (const QString &folder : platform::MarkedFolder::abandoned(standard.path(), name)) {
-        platform::UniqueFd lock;
-        if (platform::MarkedFolder::isAbandoned(folder, &lock) && platform::isClearableFolder(folder))
-            platform::removeTree(folder);
-    }
+    platform::MarkedFolder::removeAbandoned(standard.path(), name,
+                                            [](const QString &folder) { return platform::isClearableFolder(folder); });
 }

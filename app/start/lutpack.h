@@ -52,15 +52,17 @@ bool unpackLutPack(const QString &packPath, const QString &destination,
 bool unpackLooksForRun(const QString &packPath, std::chrono::milliseconds timeLimit = lutPackTimeLimit);
 
 // Removes the folder unpackLooksForRun() unpacked into, with everything in
-// it: standardLutFolder() when it was used, else the fresh private folder.
-// What stood at standardLutFolder() and was not used stays. No link is
-// followed (platform::removeTree); nothing is reported.
+// it: standardLutFolder() when it was used, else the fresh private folder
+// (its marker last, platform::MarkedFolder::remove). What stood at
+// standardLutFolder() and was not used stays. No link is followed
+// (platform::removeTree); nothing is reported.
 void removeUnpackedLooks();
 
 // Removes the fresh private folders of earlier runs that have ended without
 // removing theirs (killed, crashed): "<temporary folder>/ZEFA-XXXXXX" of this
-// user holding the marker, whose lock no running copy holds
-// (platform::MarkedFolder::abandoned). Each goes while its lock is held, so
-// no other copy of the program takes it meanwhile; the folder of a copy that
-// still runs (in another session) is never touched.
+// user holding the marker, whose lock no running copy holds, and such
+// folders a run left holding nothing (platform::MarkedFolder::removeAbandoned).
+// Each goes while its lock is held, so no other copy of the program takes it
+// meanwhile; the folder of a copy that still runs (in another session) is
+// never touched.
 void removeLooksOfEndedRuns();

@@ -18,9 +18,13 @@
 // What is found and removed beside an installation is only what an update
 // of this user made and left: a real folder (not a link) of one of these
 // names, owned by the user, holding the marker, whose lock can be taken now
-// (its update has ended). A folder of such a name that lacks the marker (the
-// user's own), belongs to another user, or whose update still runs is left
-// alone, kept ones included. Links inside are removed, never followed.
+// (its update has ended). A folder of such a name that lacks the marker and
+// holds anything (the user's own), belongs to another user, or whose update
+// still runs is left alone, kept ones included. Links inside are removed,
+// never followed. The removal also takes away what holds nothing: a folder
+// of these names left empty, or holding only an unlocked marker, and one an
+// update was still making when it was cut short
+// (platform::MarkedFolder::removeAbandoned).
 //
 // Thread: any thread; one object is used by one thread at a time.
 

@@ -344,14 +344,19 @@ TEST_F(LooksOfTheRun, TheFreshFoldersOfEndedRunsGoAndNothingElse)
         otherName = run.path();
     }
     const QString temp = qEnvironmentVariable("TMPDIR");
+    // Left holding nothing by runs killed while they removed their folder or
+    // made it.
+    const QStringList hollow = {standard + QStringLiteral("-empty1"), temp + QStringLiteral("/.zefa-new-Half01")};
+    ASSERT_TRUE(QDir().mkpath(hollow.at(0)));
+    put(hollow.at(1) + QLatin1Char('/') + platform::MarkedFolder::markerName() + QStringLiteral("-new"), "");
     const QMap<QString, QString> before = snapshot(temp);
 
     removeLooksOfEndedRuns();
 
     QMap<QString, QString> expected = before;
-    for (const QString &folder : ended) {
+    for (const QString &folder : ended + hollow) {
         const QString name = QFileInfo(folder).fileName();
-        ASSERT_TRUE(before.contains(name + QStringLiteral("/ZEFA/0/0.CUBE")));
+        ASSERT_TRUE(before.contains(ended.contains(folder) ? name + QStringLiteral("/ZEFA/0/0.CUBE") : name));
         for (const QString &key : before.keys()) {
             if (key == name || key.startsWith(name + QLatin1Char('/')))
                 expected.remove(key);

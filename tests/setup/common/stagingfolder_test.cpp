@@ -2,6 +2,7 @@
 #include "setup/common/stagingfolder.h"
 
 #include "support/qtprinters.h"
+#include "support/refusedunlink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +240,90 @@ TEST(StagingFolder, ReportsAFolderThatCannotBeMade)
         EXPECT_TRUE(staging.path().isEmpty());
         EXPECT_TRUE(staging.errorString().contains(row.install));
     }
+}
+
+void writeFileAt(const QString &path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Something in an update's folder cannot be removed (say, a file system is
+// mounted there): the rest goes, and the marker stays with it, so that the
+// folder is still known as the update's and goes once it can.
+TEST(StagingFolder, OneThatCannotBeRemovedWholeKeepsItsMarkerAndGoesOnceItCan)
+{
+    QTemporaryDir dir;
+    const QString install = dir.filePath("opt/ZEFA");
+    ASSERT_TRUE(QDir().mkpath(install));
+    const QString marker = platform::MarkedFolder::markerName();
+    const struct {
+        const char *name;
+        // Removes the folder made with the files `files`; its path.
+        std::function<QString(const QStringList &files)> removeWith;
+    } ways[] = {
+        {"by its update as it ends",
+         [&](const QStringList &files) {
+             StagingFolder staging(install);
+             for (const QString &file : files)
+                 writeFileAt(staging.path() + '/' + file);
+             return staging.path();
+         }},
+        {"by the clean-up after its update ended",
+         [&](const QStringList &files) {
+             const QString path = dir.filePath("opt/.ZEFA-update-Ended1");
+             for (const QString &file : files)
+                 writeFileAt(path + '/' + file);
+             writeFileAt(path + '/' + marker);
+             EXPECT_EQ(StagingFolder::removeLeftovers(install, false),
+                       QStringList{path + ": not everything in it could be removed"});
+             return path;
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        refusedUnlinkName = "stuck";
+        const QString path = way.removeWith({"package", "tree/a.txt", "tree/lib/stuck", "tree/lib/z.txt", "z.txt"});
+        refusedUnlinkName = nullptr;
+        EXPECT_EQ(entriesOf(path), QStringList({marker, "tree"}));
+        EXPECT_EQ(entriesOf(path + "/tree"), QStringList{"lib"});
+        EXPECT_EQ(entriesOf(path + "/tree/lib"), QStringList{"stuck"});
+        EXPECT_EQ(StagingFolder::leftovers(install, false), QStringList{path}) << "still known as the update's";
+        EXPECT_EQ(StagingFolder::removeLeftovers(install, false), QStringList());
+        EXPECT_EQ(entriesOf(dir.filePath("opt")), QStringList{"ZEFA"});
+    }
+}
+
+// A run killed while it made its folder, or while it removed it, leaves one
+// that holds nothing: the clean-up takes it away, and nothing that holds
+// anything else.
+TEST(StagingFolder, WhatUpdatesCutShortLeftHoldingNothingGoesAtTheCleanUp)
+{
+    QTemporaryDir dir;
+    const QString opt = dir.filePath("opt");
+    ASSERT_TRUE(QDir().mkpath(opt + "/ZEFA"));
+    const QString marker = platform::MarkedFolder::markerName();
+    for (const char *name : {".ZEFA-update-Empty1", ".ZEFA-update-Empty2-kept", ".zefa-new-Empty3"})
+        ASSERT_TRUE(QDir().mkpath(opt + '/' + name));
+    for (const QString &file : QStringList{".ZEFA-update-Half01/" + marker + "-new", ".zefa-new-Half02/" + marker,
+                                           ".ZEFA-update-User01/photo.jpg", ".ZEFA-update-User02/" + marker + "-new",
+                                           ".ZEFA-update-User02/photo.jpg"})
+        writeFileAt(opt + '/' + file);
+
+    // The updater's start leaves kept ones as they are; the uninstaller
+    // takes them too.
+    EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", false), QStringList());
+    EXPECT_EQ(entriesOf(opt), QStringList({".ZEFA-update-Empty2-kept", ".ZEFA-update-User01", ".ZEFA-update-User02",
+                                           "ZEFA"}));
+    EXPECT_EQ(StagingFolder::removeLeftovers(opt + "/ZEFA", true), QStringList());
+    EXPECT_EQ(entriesOf(opt), QStringList({".ZEFA-update-User01", ".ZEFA-update-User02", "ZEFA"}));
 }
 
 } // namespace
