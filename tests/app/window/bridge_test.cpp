@@ -16,6 +16,7 @@
 #include "net/downloaddialog.h"
 #include "service/vendorservice.h"
 #include "support/messageboxscript.h"
+#include "support/heldfile.h"
 #include "support/linkcatcher.h"
 #include "support/qtprinters.h"
 
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QTextDocumentFragment>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -440,6 +442,54 @@ TEST_F(Bridge, ARefusedAvatarIsFetchedAndReportedOnceALogin)
         EXPECT_TRUE(m.userDialog->findChild<QLabel *>("faceLabel")->pixmap(Qt::ReturnByValue).isNull());
         callFromPage(home(), "recieveJsMessageUser", kNobody);
         ASSERT_TRUE(waitUntil([&] { return m.loginBtn->isVisible(); }, 15000));
+    }
+}
+
+// The avatar is decoded off the GUI thread. A logout, or a newer avatar,
+// while it is decoded drops it: its picture is not shown and, refused, it
+// shows no failure message.
+TEST_F(Bridge, AnAvatarStillDecodingIsDroppedByALogoutOrANewerOne)
+{
+    RavqtProbe &m = *probe;
+    const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
+    ASSERT_NE(face, nullptr);
+    // The picture held and a newer one are decoded at once.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::max(2, pool->maxThreadCount()));
+    int pictures = 0;
+    // Shows a new picture as the avatar, as its download hands it over.
+    const auto showNewPicture = [&] {
+        QImage picture(QSize(40, 20 + pictures), QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(40 * pictures, 200, 200));
+        const QString path = QDir(qEnvironmentVariable("TMPDIR")).filePath(QStringLiteral("shown%1.png").arg(pictures++));
+        ASSERT_TRUE(picture.save(path));
+        const qint64 before = m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey();
+        window->openLoadUserIcon(path);
+        ASSERT_TRUE(waitUntil([&] { return m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey() != before; }, 30000));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"a logout", [&] { QTest::mouseClick(m.userDialog->findChild<QPushButton *>("quitBtn"), Qt::LeftButton); }},
+        {"a newer avatar", showNewPicture},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        showNewPicture();
+        MessageBoxScript noMessage({});
+        HeldFile held(QDir(qEnvironmentVariable("TMPDIR")).filePath("held.jpg"));
+        window->openLoadUserIcon(held.path());
+        c.meanwhile();
+        const qint64 shown = m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey();
+        const qint64 shownInPopup = face->pixmap(Qt::ReturnByValue).cacheKey();
+        // Decoded now, to its end: a picture refused from its header.
+        ASSERT_TRUE(held.release(pngOpening(30000, 30000)));
+        pool->waitForDone();
+        runEventLoop(200);
+        EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey(), shown);
+        EXPECT_EQ(face->pixmap(Qt::ReturnByValue).cacheKey(), shownInPopup);
+        EXPECT_FALSE(m.avatarLabel->pixmap(Qt::ReturnByValue).isNull());
     }
 }
 
