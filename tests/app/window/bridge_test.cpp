@@ -12,6 +12,7 @@
 #include "app/widgets/mymousepresslabel.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
+#include "craftedpictures.h"
 #include "lookfixtures.h"
 #include "net/downloaddialog.h"
 #include "service/vendorservice.h"
@@ -352,11 +353,12 @@ TEST_F(Bridge, UserReportsSwitchBetweenLoginButtonAndAccountArea)
 // 30000 x 30000 PNG is 3.3 MB but would take gigabytes and half a minute).
 // The header's size bounds only formats whose header tells the size of what
 // is decoded: an icon file says at most 256 x 256 for a PNG inside of any
-// size, so it is refused, whatever its name. A JPEG of more scans than
-// allowed is refused too: the decoder goes over the picture once a scan, and
-// tens of thousands would hold the window for minutes. One of exactly 16
-// megapixels, or of as many scans as allowed, is shown; a refused one takes
-// an older picture away.
+// size, so it is refused, whatever its name; a GIF is bounded by its logical
+// screen, which its decoder allocates. A JPEG of more scans, or of more
+// scans x pixels, than allowed is refused too: the decoder goes over the
+// picture once a scan. One of exactly 16 megapixels, or of as many scans as
+// allowed, is shown, and so is a WebP; a refused one takes an older picture
+// away.
 TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
 {
     RavqtProbe &m = *probe;
@@ -374,6 +376,12 @@ TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
     const cv::Mat picture = editortest::photo(48, 48);
     ASSERT_TRUE(serve("/pictures/scans.png", editortest::jpegWithScans(picture, jpegScanLimit)));
     ASSERT_TRUE(serve("/pictures/over-scans.png", editortest::jpegWithScans(picture, jpegScanLimit + 1)));
+    ASSERT_TRUE(serve("/pictures/over-work.png", editortest::jpegAtWorkLimit(1)));
+    // A GIF's decoder allocates its logical screen, not its first frame.
+    ASSERT_TRUE(serve("/pictures/screen.gif", editortest::gifOfOnePixel({16383, 16383}, {0, 0}, {1, 1})));
+    const QByteArray webp = editortest::qtEncoded("webp", QSize(64, 64));
+    ASSERT_FALSE(webp.isEmpty()) << "Qt's image plugins are not installed: run scripts/setup-deps.sh";
+    ASSERT_TRUE(serve("/pictures/avatar.webp", webp));
     const struct {
         const char *path;
         bool shown;
@@ -381,6 +389,9 @@ TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
         {"/pictures/16mp.png", true},
         {"/pictures/one-row-over.png", false},
         {"/pictures/scans.png", true},
+        {"/pictures/avatar.webp", true},
+        {"/pictures/screen.gif", false},
+        {"/pictures/over-work.png", false},
         {"/pictures/65535.png", false},
         {"/pictures/icon/avatar.png", false},
         {"/pictures/over-scans.png", false},
