@@ -6,7 +6,6 @@
 #include "lookfixtures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
@@ -169,15 +168,7 @@ TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray png = [] {
-        QImage picture(QSize(8, 8), QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
-    }();
+    const QByteArray png = qtEncoded("png", QSize(8, 8));
     auto writeBytes = [&](const QString &name, const QByteArray &bytes) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,12 +1,12 @@
 // The avatar decoded on another thread and handed back: only the latest
 // request's picture arrives.
 #include "app/dialogs/avatardecoder.h"
+#include "craftedpictures.h"
 #include "support/heldfile.h"
 #include "support/waituntil.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImage>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -20,13 +20,7 @@ namespace {
 
 QByteArray png(const QSize &size)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return editortest::qtEncoded("png", size);
 }
 
 // What the decoder delivered: the pictures' sizes and the threads they came on.
