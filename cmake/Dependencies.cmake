@@ -4,7 +4,7 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 set(CMAKE_AUTOUIC OFF)
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Test WebEngineWidgets WebChannel)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Test WebEngineWidgets WebChannel Concurrent)
 find_package(CURL REQUIRED)
 find_package(LibArchive REQUIRED)
 find_package(ZLIB REQUIRED)

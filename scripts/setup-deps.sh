@@ -12,6 +12,8 @@ packages=(
   xvfb xauth fonts-wqy-microhei python3 ca-certificates
   # Qt's own texts (buttons of the message boxes, the choosers) in Chinese
   qttranslations5-l10n
+  # Qt's WebP reader, for WebP avatars (its other readers go unused)
+  qt5-image-formats-plugins
   # character maps for localedef, which builds a test locale
   locales
 )

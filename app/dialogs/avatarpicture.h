@@ -5,14 +5,17 @@
 // bound: its size is taken from its header first, and a picture of more than
 // avatarPixelLimit pixels, or one whose header tells no size, is refused
 // without being decoded (a PNG of a few megabytes can hold 30000 x 30000
-// pixels, gigabytes once decoded). That bound holds only where the header's
-// size is the size of what is decoded, so only PNG, JPEG, GIF, BMP and WebP
-// are read; any other content is refused (an icon file's table tells at most
-// 256 x 256 for a PNG inside of any size). A JPEG is read only when its data
-// is whole and has at most jpegScanLimit scans (jpegdatacheck.h): the decoder
-// goes over the picture once a scan. A picture within the bounds is decoded
-// once, scaled to fit the box it is shown in. The format comes from the
-// content: the saved file is named ".jpg" whatever it holds.
+// pixels, gigabytes once decoded). The size bounded is what the decoder
+// allocates: for a GIF its logical screen, which may be far larger than its
+// first frame, and for a WebP its canvas. That bound holds only where the
+// header tells the size of what is decoded, so only PNG, JPEG, GIF, BMP and
+// WebP are read, each by its own reader; any other content is refused (an
+// icon file's table tells at most 256 x 256 for a PNG inside of any size). A
+// JPEG is read only when its data is whole and within the limits of scans and
+// of decoding work (jpegdatacheck.h): the decoder goes over the picture once
+// a scan. A picture within the bounds is decoded once, scaled to fit the box
+// it is shown in. The format comes from the content: the saved file is named
+// ".jpg" whatever it holds.
 #pragma once
 
 #include <QImage>

@@ -17,11 +17,23 @@ constexpr unsigned char kRst7 = 0xD7;
 constexpr unsigned char kSoi = 0xD8;
 constexpr unsigned char kEoi = 0xD9;
 constexpr unsigned char kSos = 0xDA;
+constexpr unsigned char kSof0 = 0xC0;
+constexpr unsigned char kSof15 = 0xCF;
+constexpr unsigned char kDht = 0xC4;
+constexpr unsigned char kJpg = 0xC8;
+constexpr unsigned char kDac = 0xCC;
 
 // Markers without a length: start of image, the restart markers and TEM.
 bool standsAlone(unsigned char code)
 {
     return code == kSoi || code == kTem || (code >= kRst0 && code <= kRst7);
+}
+
+// The frame headers (SOF0 to SOF15), which give the picture's size; the
+// three other codes in their range mark tables.
+bool isFrameHeader(unsigned char code)
+{
+    return code >= kSof0 && code <= kSof15 && code != kDht && code != kJpg && code != kDac;
 }
 
 // Reads a device forward through a buffer of its own.
@@ -53,6 +65,15 @@ public:
             if (!fill())
                 return false;
         }
+    }
+
+    // The next two bytes as a big-endian number, or -1 when the data ends
+    // first.
+    int nextTwo()
+    {
+        const int high = next();
+        const int low = next();
+        return high < 0 || low < 0 ? -1 : high << 8 | low;
     }
 
     // Moves `count` bytes on; false when the data ends first.
@@ -97,6 +118,8 @@ JpegData checkJpegData(QIODevice &device)
     if (reader.next() != kMarkerByte || reader.next() != kSoi)
         return JpegData::EndsEarly;
     int scans = 0;
+    // The largest frame seen so far; the decoder refuses a second one.
+    qint64 pixels = 0;
     // Between segments and inside compressed data alike, a marker is an FF
     // (after any further FF fill bytes) followed by a code other than 00;
     // other bytes are data, or stray bytes the decoder skips too.
@@ -110,16 +133,31 @@ JpegData checkJpegData(QIODevice &device)
             return JpegData::Whole;
         if (code == kStuffedZero || standsAlone(static_cast<unsigned char>(code)))
             continue;
-        if (code == kSos && ++scans > jpegScanLimit)
-            return JpegData::TooManyScans;
+        if (code == kSos) {
+            if (++scans > jpegScanLimit)
+                return JpegData::TooManyScans;
+            if (scans * pixels > jpegDecodingWorkLimit)
+                return JpegData::TooMuchWork;
+        }
         // A segment: its two-byte length counts itself. Compressed data
         // follows a start-of-scan segment; the loop reads it the same way.
-        const int high = reader.next();
-        const int low = reader.next();
-        if (high < 0 || low < 0)
+        const int length = reader.nextTwo();
+        if (length < 2)
             return JpegData::EndsEarly;
-        const std::size_t length = std::size_t(high) << 8 | std::size_t(low);
-        if (length < 2 || !reader.skip(length - 2))
+        std::size_t rest = std::size_t(length) - 2;
+        if (isFrameHeader(static_cast<unsigned char>(code))) {
+            // The sample precision, then the height and the width.
+            constexpr std::size_t kSizeBytes = 5;
+            if (rest < kSizeBytes || reader.next() < 0)
+                return JpegData::EndsEarly;
+            const int height = reader.nextTwo();
+            const int width = reader.nextTwo();
+            if (height < 0 || width < 0)
+                return JpegData::EndsEarly;
+            pixels = std::max(pixels, qint64(width) * height);
+            rest -= kSizeBytes;
+        }
+        if (!reader.skip(rest))
             return JpegData::EndsEarly;
     }
     return JpegData::EndsEarly;

@@ -38,7 +38,8 @@ cv::Mat readPhoto(const QString &path, QString *error)
     }
     try {
         // A JPEG cut short would decode with its missing part grey, and one
-        // of thousands of scans would hold the window for minutes.
+        // of thousands of scans, or of many scans over many pixels, would
+        // hold the window for minutes.
         if (jpegFileUnfit(path)) {
             setError(error, kUnreadable);
             return cv::Mat();

@@ -22,8 +22,8 @@ struct LoadedPhoto {
 // orientation tag in the file is applied so the picture stands upright.
 // Returns an empty image and sets `error` (if given) to a message for the
 // user when the file is missing, empty, not an image the reader knows, cut
-// short (a JPEG without its end), a JPEG of more than jpegScanLimit scans
-// (jpegdatacheck.h), or cannot be decoded. Never throws.
+// short (a JPEG without its end), a JPEG of more scans or more decoding
+// work than allowed (jpegdatacheck.h), or cannot be decoded. Never throws.
 cv::Mat readPhoto(const QString &path, QString *error = nullptr);
 
 // readPhoto(), then the preview and the thumbnail source.

@@ -60,6 +60,8 @@ class MyDrawLabel;
 class MyMousePressLabel;
 class MySlider;
 class MySpinBox;
+class AvatarDecoder;
+struct AvatarPicture;
 class HttpCacheClearer;
 class MyThread;
 class PageBridge;
@@ -260,8 +262,9 @@ public slots:
     // The account popup's logout: runs "toLogout()" on the home page and
     // shows the login button instead of the account area.
     void onUserLogout();
-    // The avatar downloaded to `szTemp`: shown in the title bar (34 x 34,
-    // aspect kept) and in the account popup. An empty path does nothing.
+    // The avatar downloaded to `szTemp`: decoded off the GUI thread, then
+    // shown in the title bar (34 x 34, aspect kept) and in the account popup
+    // (showAvatar). An empty path does nothing.
     void openLoadUserIcon(const QString &szTemp);
     // Empties the pages' HTTP cache, once no page is loading.
     void webClearCache();
@@ -334,6 +337,10 @@ private:
     // The title bar's user name: plain text, cut with "…" where the label
     // ends, the whole name in its tool tip (ravqt_titlebar.cpp).
     void showUserName(const QString &name);
+    // A decoded avatar, in the title bar and the popup; a picture not read
+    // takes the one shown away, and a refused one shows the avatar's failure
+    // message (ravqt_bridge.cpp).
+    void showAvatar(const AvatarPicture &picture);
     void connectButtons();
     // Loads the gallery and home pages, with the stored channel appended,
     // from an empty HTTP cache.
@@ -435,6 +442,9 @@ private:
     // The avatar address fetched since the user was last reported logged in;
     // none while nobody is.
     std::optional<QString> m_avatarAddress;
+    // Decodes the avatar; a logout, a report of nobody or of another address
+    // drops the picture it is decoding.
+    AvatarDecoder *m_avatarDecoder = nullptr;
     MyMousePressLabel *m_userNameLabel = nullptr;
     QPushButton *m_userMenuBtn = nullptr;
     QPushButton *m_repairBtn = nullptr;

@@ -4,7 +4,7 @@
 // display of the title bar.
 #include "ravqt.h"
 
-#include "app/dialogs/avatarpicture.h"
+#include "app/dialogs/avatardecoder.h"
 #include "app/dialogs/userdialog.h"
 #include "app/widgets/mymousepresslabel.h"
 #include "app/window/httpcacheclearer.h"
@@ -47,6 +47,7 @@ void RAVQT::onUserLogout()
 {
     runPageScript(ui.webEngineView2, QStringLiteral("toLogout()"));
     m_avatarAddress.reset();
+    m_avatarDecoder->cancel();
     m_userFrame->hide();
     m_loginBtn->show();
 }
@@ -55,13 +56,18 @@ void RAVQT::openLoadUserIcon(const QString &szTemp)
 {
     if (szTemp.isEmpty())
         return;
-    // Decoded once, for the larger of the title bar's and the popup's sizes;
-    // a picture too large to decode is refused from its header.
-    const QSize shown = m_avatarLabel->frameSize();
-    const AvatarPicture picture = readAvatarPicture(szTemp, shown.expandedTo(m_userDialog->userIconSize()));
+    // Decoded off the GUI thread, once, for the larger of the title bar's and
+    // the popup's sizes; a picture too large to decode is refused from its
+    // header. A picture still being decoded is dropped.
+    m_avatarDecoder->decode(szTemp, m_avatarLabel->frameSize().expandedTo(m_userDialog->userIconSize()));
+}
+
+void RAVQT::showAvatar(const AvatarPicture &picture)
+{
     m_avatarLabel->setPixmap(picture.image.isNull()
                                  ? QPixmap()
-                                 : QPixmap::fromImage(picture.image.scaled(shown, Qt::KeepAspectRatio,
+                                 : QPixmap::fromImage(picture.image.scaled(m_avatarLabel->frameSize(),
+                                                                           Qt::KeepAspectRatio,
                                                                            Qt::FastTransformation)));
     m_userDialog->setUserPicture(picture.image);
     if (picture.refused)
@@ -103,6 +109,7 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
 {
     if (jsIconUrl.isEmpty() && jsName.isEmpty() && jsNum.isEmpty() && jsUserID.isEmpty()) {
         m_avatarAddress.reset();
+        m_avatarDecoder->cancel();
         m_loginBtn->show();
         m_userFrame->hide();
         return;
@@ -115,6 +122,8 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
     // a picture that is refused, or a download that fails, is reported once.
     if (m_avatarAddress != jsIconUrl) {
         m_avatarAddress = jsIconUrl;
+        // The picture of an address reported before is not shown any more.
+        m_avatarDecoder->cancel();
         // Fetched without a visible dialog; the dialog stays a hidden child.
         auto *avatar = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
         connect(avatar, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);

@@ -2,6 +2,7 @@
 // choice, settings page, help and home links, contact dialog, account popup).
 #include "ravqt.h"
 
+#include "app/dialogs/avatardecoder.h"
 #include "app/dialogs/showappdialog.h"
 #include "app/dialogs/userdialog.h"
 #include "app/resources/appresources.h"
@@ -106,6 +107,8 @@ void RAVQT::createTitleBar()
     m_userDialog->move(width - 400, 50);
     m_userDialog->hide();
     connect(m_userDialog, &UserDialog::userLogout, this, &RAVQT::onUserLogout);
+    m_avatarDecoder = new AvatarDecoder(this);
+    connect(m_avatarDecoder, &AvatarDecoder::decoded, this, &RAVQT::showAvatar);
 
     m_loginBtn = new QPushButton(QStringLiteral("登录/注册"), bar);
     m_loginBtn->setGeometry(width - 375, 8, 120, 34);

@@ -2,13 +2,14 @@
 #include "app/dialogs/showappdialog.h"
 #include "app/dialogs/userdialog.h"
 #include "app/editor/jpegdatacheck.h"
+#include "craftedpictures.h"
 #include "lookfixtures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +22,14 @@
 namespace {
 
 using editortest::encodedImage;
+using editortest::gifExtensions;
+using editortest::gifOfOnePixel;
+using editortest::jpegAtWorkLimit;
 using editortest::jpegWithScans;
 using editortest::photo;
+using editortest::qtEncoded;
+using editortest::tgaStartingAsBmp;
+using editortest::webpAnimationOnCanvas;
 
 // The popup as the main window holds it: a child of a window, shown.
 struct PopupFixture : ::testing::Test {
@@ -152,32 +159,22 @@ TEST_F(PopupFixture, AvatarOfMoreThan16MegapixelsIsNotDecoded)
 }
 
 // The size comes from the picture's header and bounds the decoding; the
-// picture is decoded scaled into the box, whatever its file is named. Only
-// the formats whose header tells the size of what is decoded are read, and a
-// JPEG only when it is whole and of few enough scans.
+// picture is decoded scaled into the box, whatever its file is named. The
+// size bounded is what the decoder allocates: a GIF's logical screen and a
+// WebP's canvas, whatever their first frame's size. Only the formats whose
+// header tells that size are read, each by its own reader, and a JPEG only
+// when it is whole and within the limits of scans and of decoding work.
 TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray png = [] {
-        QImage picture(QSize(8, 8), QImage::Format_RGB32);
-        picture.fill(Qt::darkGreen);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return bytes;
-    }();
+    const QByteArray png = qtEncoded("png", QSize(8, 8));
     auto writeBytes = [&](const QString &name, const QByteArray &bytes) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return file.fileName();
     };
-    // Qt writes no GIF: one white pixel.
-    const QByteArray onePixelGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
-                                 "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
-                                 35);
     // A 20 x 10 picture in `format`, under a name that says another.
     auto writeFormat = [&](const QString &name, const char *format) {
         QImage picture(QSize(20, 10), QImage::Format_RGB32);
@@ -185,11 +182,23 @@ TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
         const QString path = dir.filePath(QString::fromLatin1(format) + name);
         return picture.save(path, format) ? path : QString();
     };
+    const QByteArray webp = qtEncoded("webp", QSize(20, 10));
+    const QByteArray tiff = qtEncoded("tiff", QSize(20, 10));
+    const QByteArray icon = qtEncoded("ico", QSize(20, 10));
+    for (const QByteArray *written : {&webp, &tiff, &icon}) {
+        ASSERT_FALSE(written->isEmpty()) << "Qt's image plugins are not installed: run scripts/setup-deps.sh";
+    }
+    const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+                         "<rect width=\"20\" height=\"10\" fill=\"green\"/></svg>");
+    const QPoint corner(0, 0);
+    const QSize onePixel(1, 1);
     const struct {
         const char *name;
         QString path;
         QSize read; // 0 x 0: nothing read
         bool refused;
+        // Read by Qt's reader when it is left to tell the format itself.
+        bool readByQtAlone = false;
     } cases[] = {
         {"wide, shrunk", writePicture(dir, "wide.png", {300, 100}), {60, 20}, false},
         {"small, enlarged", writePicture(dir, "small.png", {10, 5}), {60, 30}, false},
@@ -197,15 +206,41 @@ TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
         {"16 megapixels", writeLargePicture(dir, "16mp.png", {4000, 4000}), {60, 60}, false},
         {"one row more", writeLargePicture(dir, "over.png", {4000, 4001}), QSize(0, 0), true},
         {"header cut off", writeBytes("cut.jpg", png.left(12)), QSize(0, 0), true},
-        {"a GIF", writeBytes("gif.jpg", onePixelGif), {60, 60}, false},
+        {"a GIF", writeBytes("gif.jpg", gifOfOnePixel(onePixel, corner, onePixel)), {60, 60}, false},
+        {"a GIF with extensions before its frame",
+            writeBytes("comment.jpg", gifOfOnePixel(onePixel, corner, onePixel, gifExtensions(QByteArray(300, 'c')))),
+            {60, 60}, false},
+        // The decoder allocates the logical screen; the reader tells the
+        // frame's size.
+        {"a GIF of a 16-megapixel screen around one pixel",
+            writeBytes("screen.jpg", gifOfOnePixel({4000, 4000}, corner, onePixel)), {60, 60}, false},
+        {"a GIF of a screen one row over around one pixel",
+            writeBytes("overscreen.jpg", gifOfOnePixel({4000, 4001}, corner, onePixel)), QSize(0, 0), true},
+        {"a GIF of a 16383 x 16383 screen around one pixel",
+            writeBytes("16383.jpg", gifOfOnePixel({16383, 16383}, corner, onePixel, gifExtensions("x"))),
+            QSize(0, 0), true},
+        {"a GIF without a screen, its frame far out",
+            writeBytes("far.jpg", gifOfOnePixel({0, 0}, {20000, 20000}, onePixel)), QSize(0, 0), true},
+        {"a GIF ending before its frame", writeBytes("noframe.jpg", gifOfOnePixel(onePixel, corner, onePixel).left(13)),
+            QSize(0, 0), true},
         {"a BMP", writeFormat("picture.png", "BMP"), {60, 30}, false},
-        {"another format", writeFormat("picture.png", "PPM"), QSize(0, 0), true},
+        {"a WebP", writeBytes("webp.jpg", webp), {60, 30}, false},
+        {"a WebP animation of a 16383 x 16383 canvas around one pixel",
+            writeBytes("canvas.jpg", webpAnimationOnCanvas({16383, 16383})), QSize(0, 0), true},
+        {"another format", writeFormat("picture.png", "PPM"), QSize(0, 0), true, true},
+        {"a TIFF", writeBytes("tiff.png", tiff), QSize(0, 0), true, true},
+        {"an icon file", writeBytes("icon.bmp", icon), QSize(0, 0), true, true},
+        {"an SVG", writeBytes("drawing.png", svg), QSize(0, 0), true},
+        // Starts as a BMP, and only a reader that guesses reads it.
+        {"a TGA that starts as a BMP", writeBytes("targa.jpg", tgaStartingAsBmp()), QSize(0, 0), true, true},
         {"not a picture", writeBytes("page.jpg", "<html>404</html>"), QSize(0, 0), true},
         // The decoder goes over the picture once a scan.
         {"a JPEG of as many scans as allowed", writeBytes("scans.jpg", jpegWithScans(photo(48, 64), jpegScanLimit)),
             {60, 45}, false},
         {"a JPEG of one scan more", writeBytes("overscans.png", jpegWithScans(photo(48, 64), jpegScanLimit + 1)),
             QSize(0, 0), true},
+        {"a JPEG of one scan more work than allowed", writeBytes("overwork.png", jpegAtWorkLimit(1)), QSize(0, 0),
+            true},
         {"a JPEG cut short", writeBytes("cut.png", encodedImage(".jpg", photo(48, 64)).chopped(2)), QSize(0, 0), true},
         {"no file", dir.filePath("missing.jpg"), QSize(0, 0), false},
     };
@@ -214,6 +249,11 @@ TEST(AvatarPicture, IsReadScaledIntoItsBoxOrRefusedFromItsHeader)
         const AvatarPicture picture = readAvatarPicture(c.path, QSize(60, 60));
         EXPECT_EQ(picture.refused, c.refused);
         EXPECT_EQ(picture.image.size(), c.read);
+        if (c.readByQtAlone) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(QImageReader(&file).read().isNull()) << "the refusal is the program's own";
+        }
     }
 }
 

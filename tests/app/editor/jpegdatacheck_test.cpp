@@ -46,8 +46,9 @@ JpegData check(QByteArray bytes)
 constexpr JpegData kWhole = JpegData::Whole;
 constexpr JpegData kEndsEarly = JpegData::EndsEarly;
 constexpr JpegData kTooManyScans = JpegData::TooManyScans;
+constexpr JpegData kTooMuchWork = JpegData::TooMuchWork;
 
-TEST(JpegDataCheck, AJpegIsWholeOnlyUpToItsEndMarkerAndWithinTheScanLimit)
+TEST(JpegDataCheck, AJpegIsWholeOnlyUpToItsEndMarkerAndWithinTheLimits)
 {
     const cv::Mat picture = photo(240, 320);
     const QByteArray baseline = jpeg(picture);
@@ -78,6 +79,15 @@ TEST(JpegDataCheck, AJpegIsWholeOnlyUpToItsEndMarkerAndWithinTheScanLimit)
     const QByteArray manyScansInside = withSegment(
         baseline, 0xE1, QByteArray("Exif\0\0", 6) + jpegWithScans(photo(8, 8), 2 * jpegScanLimit));
     ASSERT_LT(manyScansInside.size() - baseline.size(), 65536);
+    // The work is scans x pixels: fewer scans than the scan limit over a
+    // large picture.
+    const QByteArray atWorkLimit = jpegAtWorkLimit();
+    const QByteArray overWorkLimit = jpegAtWorkLimit(1);
+    ASSERT_FALSE(overWorkLimit.isEmpty());
+    // The size is the picture's own: a frame header of 65535 x 65535 inside
+    // a segment (a thumbnail's) ahead of a picture of many scans.
+    const QByteArray largeFrameInside = withSegment(
+        atScanLimit, 0xE1, QByteArray("Exif\0\0\xFF\xD8\xFF\xC0\x00\x0B\x08\xFF\xFF\xFF\xFF\x01\x01\x11\x00\xFF\xD9", 23));
 
     const struct {
         const char *name;
@@ -97,6 +107,11 @@ TEST(JpegDataCheck, AJpegIsWholeOnlyUpToItsEndMarkerAndWithinTheScanLimit)
         {"progressive of one scan more", overScanLimit, kTooManyScans},
         {"progressive of one scan more, cut after its scans", overScanLimit.chopped(2), kTooManyScans},
         {"a thumbnail of many scans inside a segment", manyScansInside, kWhole},
+        {"progressive of as much work as allowed", atWorkLimit, kWhole},
+        {"progressive of one scan more work", overWorkLimit, kTooMuchWork},
+        {"progressive of one scan more work, cut after its scans", overWorkLimit.chopped(2), kTooMuchWork},
+        {"a large frame header inside a segment", largeFrameInside, kWhole},
+        {"a frame header cut short", withSegment(baseline, 0xC0, QByteArray("\x08\x01", 2)), kEndsEarly},
         {"large cut at 98 %", cut(large, 98), kEndsEarly},
         {"large cut in the long comment", large.left(40000), kEndsEarly},
         {"baseline cut at 40 %", cut(baseline, 40), kEndsEarly},
@@ -120,7 +135,7 @@ TEST(JpegDataCheck, AJpegIsWholeOnlyUpToItsEndMarkerAndWithinTheScanLimit)
     }
 }
 
-TEST(JpegDataCheck, OnlyAJpegFileCutShortOrOfTooManyScansIsUnfit)
+TEST(JpegDataCheck, OnlyAJpegFileCutShortOrOfTooMuchWorkIsUnfit)
 {
     const QString folder = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + "/ends/";
     const cv::Mat picture = photo(600, 800);
@@ -138,6 +153,8 @@ TEST(JpegDataCheck, OnlyAJpegFileCutShortOrOfTooManyScansIsUnfit)
         {"JPEG cut short, named otherwise", "cut.png", cut(whole, 40), true},
         {"JPEG of as many scans as allowed", "scans.jpg", jpegWithScans(photo(48, 64), jpegScanLimit), false},
         {"JPEG of one scan more", "overscans.png", jpegWithScans(photo(48, 64), jpegScanLimit + 1), true},
+        {"JPEG of as much work as allowed", "work.jpg", jpegAtWorkLimit(), false},
+        {"JPEG of one scan more work", "overwork.jpg", jpegAtWorkLimit(1), true},
         {"whole PNG", "whole.png", png, false},
         {"PNG cut short: the reader refuses it itself", "cutpng.png", cut(png, 40), false},
         {"empty file", "empty.jpg", QByteArray(""), false},

@@ -2,6 +2,8 @@
 
 #include "luttestsupport.h"
 
+#include "app/editor/jpegdatacheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +121,16 @@ QByteArray jpegWithScans(const cv::Mat &image, int scans)
     if (lastScan < 0 || byte(at + 1) != 0xD9 || scans < written)
         return QByteArray();
     return jpeg.left(at) + jpeg.mid(lastScan, at - lastScan).repeated(scans - written) + jpeg.mid(at);
+}
+
+QByteArray jpegAtWorkLimit(int extraScans)
+{
+    constexpr int kWidth = 5000;
+    constexpr int kScans = 250;
+    static_assert(jpegDecodingWorkLimit % (qint64(kWidth) * kScans) == 0, "whole rows");
+    static_assert(kScans < jpegScanLimit, "within the scan limit");
+    const int height = int(jpegDecodingWorkLimit / (qint64(kWidth) * kScans));
+    return jpegWithScans(flat(height, kWidth, cv::Vec3b(90, 140, 200)), kScans + extraScans);
 }
 
 std::string writePicture(const QString &folder, const QString &name, const cv::Mat &image)

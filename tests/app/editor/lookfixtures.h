@@ -52,6 +52,11 @@ QByteArray jpegTurnedClockwise(const cv::Mat &stored);
 // Decoders read it, going over the picture once a scan.
 QByteArray jpegWithScans(const cv::Mat &image, int scans);
 
+// A progressive JPEG (jpegWithScans) of a flat picture 5000 pixels wide
+// whose scans x pixels come to jpegDecodingWorkLimit exactly, with
+// `extraScans` scans more: within the scan limit either way.
+QByteArray jpegAtWorkLimit(int extraScans = 0);
+
 // Writes `image` as "<TMPDIR>/<folder>/<name>" (folders made); returns the
 // path in the file system's encoding, as the layer worker takes it.
 std::string writePicture(const QString &folder, const QString &name, const cv::Mat &image);

@@ -3,6 +3,7 @@
 #include "app/editor/photocategory.h"
 #include "app/editor/previewsize.h"
 #include "app/editor/savedpicturefile.h"
+#include "craftedpictures.h"
 #include "lut/tobgr8.h"
 #include "lookfixtures.h"
 
@@ -87,6 +88,8 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
     const QByteArray progressive = encodedImage(".jpg", picture, {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
     const QByteArray png = encodedImage(".png", picture);
     const QByteArray deepPng = encodedImage(".png", deep);
+    const QByteArray icon = qtEncoded("ico", QSize(32, 32));
+    ASSERT_FALSE(icon.isEmpty()) << "Qt's image plugins are not installed: run scripts/setup-deps.sh";
     const struct {
         const char *name;
         QString path;
@@ -110,6 +113,11 @@ TEST(PhotoLoading, UnreadableFilesAreReportedAndGiveNoImage)
         {"16-bit PNG cut at 90 %", scratch("cutdeep.png"), deepPng.left(deepPng.size() * 9 / 10)},
         // The decoder goes over the picture once a scan.
         {"JPEG of one scan more than allowed", scratch("scans.jpg"), jpegWithScans(photo(48, 64), jpegScanLimit + 1)},
+        {"JPEG of one scan more work than allowed", scratch("work.jpg"), jpegAtWorkLimit(1)},
+        // Formats Qt's image plugins read; the photo reader does not.
+        {"icon file", scratch("icon.png"), icon},
+        {"TGA", scratch("targa.bmp"), tgaStartingAsBmp()},
+        {"GIF", scratch("animation.jpg"), gifOfOnePixel(QSize(1, 1), QPoint(0, 0), QSize(1, 1))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,10 +12,12 @@
 #include "app/widgets/mymousepresslabel.h"
 #include "common/constants.h"
 #include "common/optionstore.h"
+#include "craftedpictures.h"
 #include "lookfixtures.h"
 #include "net/downloaddialog.h"
 #include "service/vendorservice.h"
 #include "support/messageboxscript.h"
+#include "support/heldfile.h"
 #include "support/linkcatcher.h"
 #include "support/qtprinters.h"
 
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QTextDocumentFragment>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -350,11 +353,12 @@ TEST_F(Bridge, UserReportsSwitchBetweenLoginButtonAndAccountArea)
 // 30000 x 30000 PNG is 3.3 MB but would take gigabytes and half a minute).
 // The header's size bounds only formats whose header tells the size of what
 // is decoded: an icon file says at most 256 x 256 for a PNG inside of any
-// size, so it is refused, whatever its name. A JPEG of more scans than
-// allowed is refused too: the decoder goes over the picture once a scan, and
-// tens of thousands would hold the window for minutes. One of exactly 16
-// megapixels, or of as many scans as allowed, is shown; a refused one takes
-// an older picture away.
+// size, so it is refused, whatever its name; a GIF is bounded by its logical
+// screen, which its decoder allocates. A JPEG of more scans, or of more
+// scans x pixels, than allowed is refused too: the decoder goes over the
+// picture once a scan. One of exactly 16 megapixels, or of as many scans as
+// allowed, is shown, and so is a WebP; a refused one takes an older picture
+// away.
 TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
 {
     RavqtProbe &m = *probe;
@@ -372,6 +376,12 @@ TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
     const cv::Mat picture = editortest::photo(48, 48);
     ASSERT_TRUE(serve("/pictures/scans.png", editortest::jpegWithScans(picture, jpegScanLimit)));
     ASSERT_TRUE(serve("/pictures/over-scans.png", editortest::jpegWithScans(picture, jpegScanLimit + 1)));
+    ASSERT_TRUE(serve("/pictures/over-work.png", editortest::jpegAtWorkLimit(1)));
+    // A GIF's decoder allocates its logical screen, not its first frame.
+    ASSERT_TRUE(serve("/pictures/screen.gif", editortest::gifOfOnePixel({16383, 16383}, {0, 0}, {1, 1})));
+    const QByteArray webp = editortest::qtEncoded("webp", QSize(64, 64));
+    ASSERT_FALSE(webp.isEmpty()) << "Qt's image plugins are not installed: run scripts/setup-deps.sh";
+    ASSERT_TRUE(serve("/pictures/avatar.webp", webp));
     const struct {
         const char *path;
         bool shown;
@@ -379,6 +389,9 @@ TEST_F(Bridge, AnAvatarUnfitToDecodeIsRefused)
         {"/pictures/16mp.png", true},
         {"/pictures/one-row-over.png", false},
         {"/pictures/scans.png", true},
+        {"/pictures/avatar.webp", true},
+        {"/pictures/screen.gif", false},
+        {"/pictures/over-work.png", false},
         {"/pictures/65535.png", false},
         {"/pictures/icon/avatar.png", false},
         {"/pictures/over-scans.png", false},
@@ -440,6 +453,54 @@ TEST_F(Bridge, ARefusedAvatarIsFetchedAndReportedOnceALogin)
         EXPECT_TRUE(m.userDialog->findChild<QLabel *>("faceLabel")->pixmap(Qt::ReturnByValue).isNull());
         callFromPage(home(), "recieveJsMessageUser", kNobody);
         ASSERT_TRUE(waitUntil([&] { return m.loginBtn->isVisible(); }, 15000));
+    }
+}
+
+// The avatar is decoded off the GUI thread. A logout, or a newer avatar,
+// while it is decoded drops it: its picture is not shown and, refused, it
+// shows no failure message.
+TEST_F(Bridge, AnAvatarStillDecodingIsDroppedByALogoutOrANewerOne)
+{
+    RavqtProbe &m = *probe;
+    const QLabel *face = m.userDialog->findChild<QLabel *>("faceLabel");
+    ASSERT_NE(face, nullptr);
+    // The picture held and a newer one are decoded at once.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(std::max(2, pool->maxThreadCount()));
+    int pictures = 0;
+    // Shows a new picture as the avatar, as its download hands it over.
+    const auto showNewPicture = [&] {
+        QImage picture(QSize(40, 20 + pictures), QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(40 * pictures, 200, 200));
+        const QString path = QDir(qEnvironmentVariable("TMPDIR")).filePath(QStringLiteral("shown%1.png").arg(pictures++));
+        ASSERT_TRUE(picture.save(path));
+        const qint64 before = m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey();
+        window->openLoadUserIcon(path);
+        ASSERT_TRUE(waitUntil([&] { return m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey() != before; }, 30000));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"a logout", [&] { QTest::mouseClick(m.userDialog->findChild<QPushButton *>("quitBtn"), Qt::LeftButton); }},
+        {"a newer avatar", showNewPicture},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        showNewPicture();
+        MessageBoxScript noMessage({});
+        HeldFile held(QDir(qEnvironmentVariable("TMPDIR")).filePath("held.jpg"));
+        window->openLoadUserIcon(held.path());
+        c.meanwhile();
+        const qint64 shown = m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey();
+        const qint64 shownInPopup = face->pixmap(Qt::ReturnByValue).cacheKey();
+        // Decoded now, to its end: a picture refused from its header.
+        ASSERT_TRUE(held.release(pngOpening(30000, 30000)));
+        pool->waitForDone();
+        runEventLoop(200);
+        EXPECT_EQ(m.avatarLabel->pixmap(Qt::ReturnByValue).cacheKey(), shown);
+        EXPECT_EQ(face->pixmap(Qt::ReturnByValue).cacheKey(), shownInPopup);
+        EXPECT_FALSE(m.avatarLabel->pixmap(Qt::ReturnByValue).isNull());
     }
 }
 
