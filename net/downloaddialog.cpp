@@ -168,7 +168,12 @@ void DownLoadDialog::startFile(const QString &url, const QString &folder, const 
         // a failed transfer's does.
         QMetaObject::invokeMethod(
             this,
-            [this] { showFailure(m_mode == 0 ? kAvatarFailed : kNameRefused); },
+            [this] {
+                if (m_abandoned)
+                    close();
+                else
+                    showFailure(m_mode == 0 ? kAvatarFailed : kNameRefused);
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -208,6 +213,11 @@ void DownLoadDialog::ondownloadprogress(filedownload *, float percent)
 void DownLoadDialog::ondownloadfinish(Easy_request *net, bool s)
 {
     m_downloading = false;
+    if (m_abandoned) {
+        releaseTransfer();
+        close();
+        return;
+    }
     // The body went to the file as it arrived: a transfer that completed
     // has put it in place.
     const auto *download = qobject_cast<filedownload *>(net);
@@ -267,6 +277,15 @@ void DownLoadDialog::handleSaved()
     default:
         return;
     }
+}
+
+void DownLoadDialog::abandon()
+{
+    m_abandoned = true;
+    m_urlList.clear();
+    m_nameList.clear();
+    if (m_downloader)
+        m_downloader->cancel();
 }
 
 void DownLoadDialog::showAvatarFailure()

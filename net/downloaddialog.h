@@ -94,6 +94,10 @@ public slots:
     void ondownloadfinish(Easy_request *net, bool s);
     // Asks first while a transfer runs; false when the user keeps the dialog.
     bool CloseWindow();
+    // For a dialog whose result nobody waits for any more (the avatar of an
+    // account reported before): its transfer is ended, nothing it fetched is
+    // put in place, and it emits no result and shows no message.
+    void abandon();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -119,6 +123,7 @@ private:
     QProgressBar *m_progressBar = nullptr;
     QString m_savePath;
     int m_mode = 0;
+    bool m_abandoned = false;
     std::shared_ptr<Network::net_request> m_request;
     std::shared_ptr<filedownload> m_downloader;
     QStringList m_urlList;

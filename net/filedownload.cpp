@@ -121,10 +121,10 @@ int filedownload::onProgress(void *clientp, curl_off_t dltotal, curl_off_t dlnow
 {
     // libcurl calls this at least once a second, also while nothing arrives,
     // so a stalled transfer notices the abort as promptly as a running one.
-    if (NetSession::transfersAborted())
+    auto *self = static_cast<filedownload *>(clientp);
+    if (NetSession::transfersAborted() || self->m_cancelled)
         return 1;
     if (dltotal >= 1) {
-        auto *self = static_cast<filedownload *>(clientp);
         emit self->slot_progress(self, static_cast<float>(dlnow) / static_cast<float>(dltotal));
     }
     return 0;

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <memory>
 
 namespace platform {
@@ -43,6 +45,9 @@ public:
     // time-out, a cut transfer), request() returns false, the temporary file
     // is removed and `path` stays as it was.
     void setTargetFile(const QString &path);
+    // Ends the running (or next) transfer soon, as a failed one, from any
+    // thread: what it wrote to its temporary file goes, the target stays.
+    void cancel() { m_cancelled = true; }
     // True when the latest request failed because its body could not be
     // written to the target file or put in its place; fileError() says why.
     bool fileWriteFailed() const { return m_fileWriteFailed; }
@@ -55,7 +60,8 @@ public:
 
     // libcurl's transfer-information callback; `clientp` is the filedownload.
     // Emits slot_progress(now / total) when the total is known (1 or more);
-    // returns 0, or non-zero to abort once transfers are being aborted at quit.
+    // returns 0, or non-zero to abort once transfers are being aborted at quit
+    // or this one was cancelled.
     static int onProgress(void *clientp, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                           curl_off_t ulnow);
 
@@ -72,6 +78,7 @@ private:
     // Notes why the target file failed, and prints it.
     void noteFileFailure();
 
+    std::atomic<bool> m_cancelled{false};
     bool m_toFile = false;
     QString m_targetFile;
     std::unique_ptr<platform::PartFile> m_file; // the running transfer's

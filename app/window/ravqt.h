@@ -46,6 +46,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -61,6 +62,7 @@ class MyMousePressLabel;
 class MySlider;
 class MySpinBox;
 class AvatarDecoder;
+class DownLoadDialog;
 struct AvatarPicture;
 class HttpCacheClearer;
 class MyThread;
@@ -341,6 +343,10 @@ private:
     // takes the one shown away, and a refused one shows the avatar's failure
     // message (ravqt_bridge.cpp).
     void showAvatar(const AvatarPicture &picture);
+    // Drops the avatar on its way: the download still running is abandoned
+    // and the picture still being decoded is not shown; neither shows a
+    // failure message (ravqt_bridge.cpp).
+    void dropAvatar();
     void connectButtons();
     // Loads the gallery and home pages, with the stored channel appended,
     // from an empty HTTP cache.
@@ -442,8 +448,9 @@ private:
     // The avatar address fetched since the user was last reported logged in;
     // none while nobody is.
     std::optional<QString> m_avatarAddress;
-    // Decodes the avatar; a logout, a report of nobody or of another address
-    // drops the picture it is decoding.
+    // The avatar's download and its decoding: a logout, a report of nobody
+    // or of another address drops both (dropAvatar).
+    QPointer<DownLoadDialog> m_avatarDownload;
     AvatarDecoder *m_avatarDecoder = nullptr;
     MyMousePressLabel *m_userNameLabel = nullptr;
     QPushButton *m_userMenuBtn = nullptr;

@@ -47,7 +47,7 @@ void RAVQT::onUserLogout()
 {
     runPageScript(ui.webEngineView2, QStringLiteral("toLogout()"));
     m_avatarAddress.reset();
-    m_avatarDecoder->cancel();
+    dropAvatar();
     m_userFrame->hide();
     m_loginBtn->show();
 }
@@ -72,6 +72,14 @@ void RAVQT::showAvatar(const AvatarPicture &picture)
     m_userDialog->setUserPicture(picture.image);
     if (picture.refused)
         DownLoadDialog::showAvatarFailure();
+}
+
+void RAVQT::dropAvatar()
+{
+    if (m_avatarDownload)
+        m_avatarDownload->abandon();
+    m_avatarDownload.clear();
+    m_avatarDecoder->cancel();
 }
 
 void RAVQT::webClearCache()
@@ -109,7 +117,7 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
 {
     if (jsIconUrl.isEmpty() && jsName.isEmpty() && jsNum.isEmpty() && jsUserID.isEmpty()) {
         m_avatarAddress.reset();
-        m_avatarDecoder->cancel();
+        dropAvatar();
         m_loginBtn->show();
         m_userFrame->hide();
         return;
@@ -123,11 +131,11 @@ void RAVQT::recieveJsMessageUser(const QString &jsIconUrl, const QString &jsName
     if (m_avatarAddress != jsIconUrl) {
         m_avatarAddress = jsIconUrl;
         // The picture of an address reported before is not shown any more.
-        m_avatarDecoder->cancel();
+        dropAvatar();
         // Fetched without a visible dialog; the dialog stays a hidden child.
-        auto *avatar = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
-        connect(avatar, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);
-        avatar->hide();
+        m_avatarDownload = new DownLoadDialog(this, jsIconUrl, productName + QStringLiteral(".jpg"), kAvatarMode);
+        connect(m_avatarDownload, &DownLoadDialog::onLoadUserIcon, this, &RAVQT::openLoadUserIcon);
+        m_avatarDownload->hide();
     }
     m_userDialog->setUserInfo(jsName);
 }

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -671,6 +672,49 @@ TEST_F(DownloadDialogTest, ClosingDuringATransferAsksAndAHiddenDialogStillFinish
     EXPECT_EQ(m_signals, QStringList{"adjust:" + target("slow.png")});
     EXPECT_EQ(contents(target("slow.png")), payload("/slow.png"));
     EXPECT_TRUE(dialog->isHidden());
+}
+
+// An abandoned dialog (the avatar of an account reported before) ends its
+// transfer and acts on nothing: whether its transfer would have brought the
+// picture, failed, or never started (a refused name), no result signal, no
+// message, the file saved before stays and nothing partial is left.
+TEST_F(DownloadDialogTest, AnAbandonedDialogHandsOnNothingAndShowsNothing)
+{
+    Json::Value routes(Json::arrayValue);
+    Json::Value slow;
+    slow["path"] = "/slow-avatar.png";
+    slow["delay"] = 1.5;
+    slow["body_base64"] = payload("/slow-avatar.png").toBase64().toStdString();
+    routes.append(slow);
+    slow["path"] = "/slow-missing.png";
+    slow["status"] = 404;
+    routes.append(slow);
+    ASSERT_TRUE(VendorService::script(routes));
+    const struct {
+        const char *path;
+        const char *name;
+    } cases[] = {
+        {"/slow-avatar.png", "ZEFA.jpg"},
+        {"/slow-missing.png", "ZEFA.jpg"},
+        {"/slow-avatar.png", "ZEFA.exe"},
+    };
+    const QByteArray old("the avatar shown before");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " as " + c.name);
+        m_signals.clear();
+        write(m_install + QStringLiteral("/ZEFA.jpg"), old);
+        const QStringList before = entries(m_install);
+        MessageBoxScript noMessage({});
+        DownLoadDialog *dialog = open(url(c.path), QString::fromLatin1(c.name), 0);
+        dialog->abandon();
+        ASSERT_TRUE(waitClosed(dialog));
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(100);
+        EXPECT_TRUE(m_signals.isEmpty());
+        EXPECT_TRUE(noMessage.shown().empty());
+        EXPECT_EQ(contents(m_install + QStringLiteral("/ZEFA.jpg")), old);
+        EXPECT_EQ(entries(m_install), before);
+    }
 }
 
 TEST_F(DownloadDialogTest, DragsByItsLabelsWithTheLeftButtonOnly)

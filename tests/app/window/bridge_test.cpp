@@ -504,6 +504,43 @@ TEST_F(Bridge, AnAvatarStillDecodingIsDroppedByALogoutOrANewerOne)
     }
 }
 
+// The avatar of an account reported before is dropped while it downloads:
+// arriving after the newer one, it never takes its place, and failing after
+// a logout, it shows no message.
+TEST_F(Bridge, AnAvatarStillDownloadingIsDroppedByANewerOneOrALogout)
+{
+    RavqtProbe &m = *probe;
+    ASSERT_TRUE(VendorService::script(R"([
+        {"path": "/pictures/late.png", "delay": 2, "picture": {"width": 40, "height": 40, "rgb": [255, 0, 0]}},
+        {"path": "/pictures/late-missing.png", "delay": 2, "status": 404},
+        {"path": "/pictures/newer.png", "picture": {"width": 40, "height": 40, "rgb": [0, 0, 255]}}])"));
+    const auto address = [](const char *path) { return QString::fromStdString(VendorService::url(path)); };
+    const auto shownColour = [&] {
+        const QImage shown = m.avatarLabel->pixmap(Qt::ReturnByValue).toImage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    // Until every transfer and decoding has ended and handed over.
+    const auto settle = [] {
+        for (int round = 0; round < 2; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            runEventLoop(200);
+        }
+    };
+    MessageBoxScript noMessage({});
+
+    callFromPage(home(), "recieveJsMessageUser", {address("/pictures/late.png"), "first", "1", "1"});
+    callFromPage(home(), "recieveJsMessageUser", {address("/pictures/newer.png"), "second", "1", "1"});
+    ASSERT_TRUE(waitUntil([&] { return shownColour() == QColor(Qt::blue); }, 30000));
+    settle();
+    EXPECT_EQ(shownColour(), QColor(Qt::blue)) << "the earlier avatar took the newer one's place";
+
+    callFromPage(home(), "recieveJsMessageUser", {address("/pictures/late-missing.png"), "third", "1", "1"});
+    ASSERT_TRUE(waitUntil([&] { return VendorService::requests("/pictures/late-missing.png").size() == 1; }, 15000));
+    QTest::mouseClick(m.userDialog->findChild<QPushButton *>("quitBtn"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(noMessage.shown().empty()) << "a failure shown for an avatar dropped at the logout";
+}
+
 // A name longer than its label is cut with "…" where the label ends, never
 // in the middle of a character, and shown whole in the label's tool tip; a
 // name that looks like markup is shown as typed.
