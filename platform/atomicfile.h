@@ -8,8 +8,9 @@
 namespace platform {
 
 // Writes `size` bytes of `data` to a new temporary file beside `path` and
-// renames it over `path` only once every byte has reached the disk (synced).
-// Whatever stands at `path` is replaced, never written through: a link
+// renames it over `path` only once every byte has reached the disk (synced),
+// then syncs the folder: a platform::PartFile that keeps the mode, in one
+// call. Whatever stands at `path` is replaced, never written through: a link
 // there goes as a link and what it points to keeps its content. A regular
 // file replaced keeps its permission bits for the new content; a new file
 // gets 0666 less the umask. On any failure (folder missing or not writable,

@@ -1,5 +1,6 @@
 #include "platform/markedfolder.h"
 
+#include "platform/mountid.h"
 #include "platform/removetree.h"
 
 #include <QByteArrayList>
@@ -62,11 +63,14 @@ bool lockNow(int fd)
 }
 
 // The folder `name` in `parent` when it is a real folder of this user (a
-// link is not followed); its descriptor and what it is.
+// link is not followed) and no mount point (neither a file system nor a
+// folder bind-mounted there, whatever it holds, is ours); its descriptor and
+// what it is.
 UniqueFd openOwnFolderAt(int parent, const char *name, struct stat *st)
 {
     UniqueFd folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isValid() || ::fstat(folder.get(), st) != 0 || st->st_uid != ::geteuid())
+    if (!folder.isValid() || ::fstat(folder.get(), st) != 0 || st->st_uid != ::geteuid()
+        || isMountPoint(folder.get()))
         return UniqueFd();
     return folder;
 }
@@ -114,16 +118,16 @@ bool isFileAt(int folder, const char *name, int fd)
 
 enum class Removal { Gone, InUse, Stuck };
 
-// Removes the marked folder open as `folder` (on `device`), `name` in
-// `parent` (a descriptor or AT_FDCWD), whose marker is the file open and
-// locked as `marker`: everything in it but the marker, then the marker,
-// then the folder. Whatever cannot go keeps the marker with it (Stuck).
+// Removes the marked folder open as `folder`, `name` in `parent` (a
+// descriptor or AT_FDCWD), whose marker is the file open and locked as
+// `marker`: everything in it but the marker, then the marker, then the
+// folder. Whatever cannot go keeps the marker with it (Stuck); a mount point
+// in it (a file system or a bind mount) is never entered and stays.
 // Without a marker of its own (`marker` -1) the folder held nothing, or only
 // a marker being made, open and locked as `beingMade`: only that goes, and
 // whatever else is found in it now (a run making it meanwhile) keeps it
 // (InUse).
-Removal removeMarkedFolderAt(int parent, const QByteArray &name, int folder, dev_t device, int marker,
-                             int beingMade = -1)
+Removal removeMarkedFolderAt(int parent, const QByteArray &name, int folder, int marker, int beingMade = -1)
 {
     QByteArrayList names;
     if (!entriesOf(folder, &names))
@@ -134,15 +138,8 @@ Removal removeMarkedFolderAt(int parent, const QByteArray &name, int folder, dev
     if (markerThere ? !isFileAt(folder, kMarker, marker) : marker < 0 && !hollow)
         return Removal::InUse;
     bool removed = true;
-    for (const QByteArray &entry : names) {
-        // A file system mounted here is left as it is.
-        struct stat st;
-        if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev != device) {
-            removed = false;
-            continue;
-        }
+    for (const QByteArray &entry : names)
         removed = removeTreeAt(folder, entry.constData()) && removed;
-    }
     if (!removed || (markerThere && ::unlinkat(folder, kMarker, 0) != 0 && errno != ENOENT))
         return Removal::Stuck;
     if (::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
@@ -209,15 +206,15 @@ bool giveName(int parent, const QByteArray &temp, const QByteArray &start, QByte
     return false;
 }
 
-// What removeAbandoned() does with the entry `name` of `parent` (on
-// `device`), `path`: true unless it should have gone and did not.
-bool removeIfLeft(int parent, const QByteArray &name, dev_t device, bool beingMade, const QString &path,
+// What removeAbandoned() does with the entry `name` of `parent`, `path`:
+// true unless it should have gone and did not.
+bool removeIfLeft(int parent, const QByteArray &name, bool beingMade, const QString &path,
                   const std::function<bool(const QString &path)> &accept)
 {
     struct stat st;
     const UniqueFd folder = openOwnFolderAt(parent, name.constData(), &st);
     QByteArrayList names;
-    if (!folder.isValid() || st.st_dev != device || !entriesOf(folder.get(), &names))
+    if (!folder.isValid() || !entriesOf(folder.get(), &names))
         return true;
     // Each marker held while the folder goes: one whose lock a live run
     // holds keeps its folder.
@@ -230,8 +227,7 @@ bool removeIfLeft(int parent, const QByteArray &name, dev_t device, bool beingMa
     const int others = names.size() - int(marker.isValid()) - int(markerBeingMade.isValid());
     if ((others > 0 && (!marker.isValid() || beingMade)) || (accept && !accept(path)))
         return true; // not ours, more than a folder being made holds, or not to go
-    return removeMarkedFolderAt(parent, name, folder.get(), st.st_dev, marker.get(), markerBeingMade.get())
-           != Removal::Stuck;
+    return removeMarkedFolderAt(parent, name, folder.get(), marker.get(), markerBeingMade.get()) != Removal::Stuck;
 }
 
 } // namespace
@@ -278,11 +274,9 @@ MarkedFolder::MarkedFolder(const QString &prefix)
 
 bool MarkedFolder::remove()
 {
-    struct stat st;
-    if (!isValid() || ::fstat(m_folder.get(), &st) != 0)
+    if (!isValid())
         return false;
-    return removeMarkedFolderAt(AT_FDCWD, QFile::encodeName(m_path), m_folder.get(), st.st_dev, m_lock.get())
-           == Removal::Gone;
+    return removeMarkedFolderAt(AT_FDCWD, QFile::encodeName(m_path), m_folder.get(), m_lock.get()) == Removal::Gone;
 }
 
 QString MarkedFolder::markerName()
@@ -321,9 +315,8 @@ QStringList MarkedFolder::removeAbandoned(const QString &parent, const QRegularE
                                           const std::function<bool(const QString &path)> &accept)
 {
     const UniqueFd dir(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st;
     QByteArrayList names;
-    if (!dir.isValid() || ::fstat(dir.get(), &st) != 0 || !entriesOf(dir.get(), &names))
+    if (!dir.isValid() || !entriesOf(dir.get(), &names))
         return {};
     QStringList failures;
     for (const QByteArray &entry : names) {
@@ -331,7 +324,7 @@ QStringList MarkedFolder::removeAbandoned(const QString &parent, const QRegularE
         if (!beingMade && !isWholeMatch(name, QFile::decodeName(entry)))
             continue;
         const QString path = QDir(parent).filePath(QFile::decodeName(entry));
-        if (!removeIfLeft(dir.get(), entry, st.st_dev, beingMade, path, accept))
+        if (!removeIfLeft(dir.get(), entry, beingMade, path, accept))
             failures << QStringLiteral("%1: not everything in it could be removed").arg(path);
     }
     return failures;

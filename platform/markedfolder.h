@@ -18,8 +18,9 @@
 // it never shows unlocked under its own), and only then is it renamed into
 // place, never over anything standing there (on a file system that cannot
 // rename so, only to a name that was free just before). Folders without the
-// marker, of another user, or reached through a link are never counted as
-// ours.
+// marker, of another user, reached through a link, or that are mount points
+// (a file system or a bind mount standing at the name) are never counted as
+// ours, and a mount point inside one is never entered.
 //
 // A run killed at the wrong moment can still leave a folder that holds
 // nothing: one being made (under its temporary name), or one whose removal
@@ -62,8 +63,8 @@ public:
     int systemError() const { return m_errno; }
 
     // Removes the folder with everything in it while the lock is held: what
-    // it holds first (links as links, nothing on another file system), then
-    // the marker, then the folder. True when it is gone. When something in
+    // it holds first (links as links, no mount point of any kind entered),
+    // then the marker, then the folder. True when it is gone. When something in
     // it cannot go, the marker stays with it, so the folder is still known
     // as ours once the lock goes.
     bool remove();
@@ -72,9 +73,10 @@ public:
     static QString markerName();
 
     // Whether `path` is a marked folder of this user whose run has ended: a
-    // real folder (not a link) owned by the user, holding the marker as a
-    // regular file, whose lock can be taken now. When true and `lock` is
-    // given, it holds that lock, so no one else takes the folder meanwhile.
+    // real folder (not a link, no mount point) owned by the user, holding the
+    // marker as a regular file, whose lock can be taken now. When true and
+    // `lock` is given, it holds that lock, so no one else takes the folder
+    // meanwhile.
     static bool isAbandoned(const QString &path, UniqueFd *lock = nullptr);
 
     // The entries of `parent` whose whole name matches `name` and that are
@@ -87,11 +89,12 @@ public:
     // unlocked marker (under either of its names) or is empty; among those
     // under the temporary name of a folder being made, each that holds
     // nothing but an unlocked marker or is empty. Only real folders of this
-    // user on the parent's file system count, links are never followed, and
-    // each goes while its marker's lock is held, so a folder whose marker a
-    // live run holds stays, and so does one that holds anything else without
-    // the marker. `accept`, when given, is asked about each of these before
-    // it goes (while its lock is held), and keeps it when it says no.
+    // user that are no mount point (of a file system or a bind mount) count,
+    // links are never followed, and each goes while its marker's lock is
+    // held, so a folder whose marker a live run holds stays, and so does one
+    // that holds anything else without the marker. `accept`, when given, is
+    // asked about each of these before it goes (while its lock is held), and
+    // keeps it when it says no.
     // What could not be removed whole, as "<path>: <reason>".
     static QStringList removeAbandoned(const QString &parent, const QRegularExpression &name,
                                        const std::function<bool(const QString &path)> &accept = {});

@@ -58,4 +58,16 @@ std::optional<std::uint64_t> mountIdOf(int fd)
     return mountIdFromProc(fd);
 }
 
+bool isMountPoint(int folder)
+{
+    const UniqueFd parent(::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat here, above;
+    if (!parent.isValid() || ::fstat(folder, &here) != 0 || ::fstat(parent.get(), &above) != 0)
+        return true;
+    if (here.st_dev != above.st_dev)
+        return true;
+    const std::optional<std::uint64_t> mount = mountIdOf(folder);
+    return mount && mountIdOf(parent.get()) != mount;
+}
+
 } // namespace platform

@@ -18,4 +18,10 @@ namespace platform {
 // kernel nor /proc tells it.
 std::optional<std::uint64_t> mountIdOf(int fd);
 
+// Whether the open folder `folder` is a mount point of any kind (the root of
+// a mount): its parent, "..", lies on another device or, where mount ids are
+// told, in another mount. A folder whose parent cannot be opened counts as
+// one too, so that it is never entered on a guess.
+bool isMountPoint(int folder);
+
 } // namespace platform

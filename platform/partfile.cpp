@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,16 +16,25 @@ namespace {
 
 // Tries before giving up on finding a free temporary name.
 constexpr int kNameAttempts = 64;
+// The longest name a folder entry may have (NAME_MAX on Linux file systems).
+constexpr int kLongestName = 255;
 
-QByteArray freshTemporaryName()
+// ".<name>.<random>.part": hidden, beside the file it stands in for. A long
+// name is cut (at a whole UTF-8 character) so that the whole still fits.
+QByteArray freshTemporaryName(const QByteArray &name)
 {
-    return QByteArrayLiteral(".download-") + QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
-           QByteArrayLiteral(".part");
+    const QByteArray tail = '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0')
+                            + QByteArrayLiteral(".part");
+    int kept = std::min(int(name.size()), kLongestName - 1 - int(tail.size()));
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name.at(kept)) & 0xC0) == 0x80)
+        --kept;
+    return '.' + name.left(kept) + tail;
 }
 
 } // namespace
 
-PartFile::PartFile(const QString &destination) : m_destination(destination)
+PartFile::PartFile(const QString &destination, Permissions permissions)
+    : m_destination(destination), m_permissions(permissions)
 {
     const QByteArray path = QFile::encodeName(destination);
     const int slash = path.lastIndexOf('/');
@@ -53,8 +63,13 @@ bool PartFile::open()
     m_folderFd.reset(::open(m_folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!m_folderFd.isValid())
         return fail("open the folder", QByteArray(), errno);
+    // The permission bits to hand on, when a regular file stands there now.
+    struct stat old;
+    const bool keepsMode = m_permissions == Permissions::OfReplacedFile
+                           && ::fstatat(m_folderFd.get(), m_name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0
+                           && S_ISREG(old.st_mode);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QByteArray name = freshTemporaryName();
+        const QByteArray name = freshTemporaryName(m_name);
         const int fd = ::openat(m_folderFd.get(), name.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -69,9 +84,11 @@ bool PartFile::open()
             return fail("create", name, errno);
         m_device = st.st_dev;
         m_inode = st.st_ino;
+        if (keepsMode && ::fchmod(fd, old.st_mode & 0777) != 0)
+            return fail("create", name, errno);
         return true;
     }
-    return fail("create", freshTemporaryName(), EEXIST);
+    return fail("create", freshTemporaryName(m_name), EEXIST);
 }
 
 bool PartFile::write(const char *data, size_t size)
@@ -105,6 +122,11 @@ bool PartFile::commit()
     if (::renameat(m_folderFd.get(), m_temporaryName.constData(), m_folderFd.get(), m_name.constData()) != 0)
         return fail("replace", m_name, errno);
     m_temporaryName.clear();
+    // The new name reaches the disk with its folder. The file is in place
+    // already: a folder that cannot be synced (or opened to be) fails nothing.
+    const UniqueFd folder(::openat(m_folderFd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isValid())
+        ::fsync(folder.get());
     m_folderFd.reset();
     return true;
 }

@@ -1,5 +1,7 @@
-// A file that arrives piece by piece (a download) and takes the place of its
-// destination only once it is whole.
+// A file that is written piece by piece (a download) or in one go (see
+// platform/atomicfile.h) and takes the place of its destination only once it
+// is whole: readers see the old content or the new one, never a mixture or a
+// short file.
 //
 //     platform::PartFile file(destination);
 //     bool ok = file.open();
@@ -10,12 +12,16 @@
 //         report(file.errorString());
 //
 // open() makes a temporary file of a fresh hidden name in the destination's
-// folder (".download-<random>.part"), with O_EXCL and O_NOFOLLOW: it is never
-// a file that was there before, nor a link. The folder is held open from then
-// on, so the file lands in the folder it was started in. commit() puts the
-// bytes on the disk and renames the file over the destination: whatever stood
-// there, a link included, is replaced (a link's target is never written to),
-// and a folder standing there makes the commit fail.
+// folder (".<name>.<random>.part", the destination's name cut short where
+// the whole would be too long), with O_EXCL and O_NOFOLLOW: it is never a
+// file that was there before, nor a link. The folder is held open from then
+// on, so the file lands in the folder it was started in. A new file gets
+// 0666 less the umask; with Permissions::OfReplacedFile, a regular file
+// standing at the destination when open() runs hands its permission bits on.
+// commit() puts the bytes on the disk and renames the file over the
+// destination: whatever stood there, a link included, is replaced (a link's
+// target is never written to), and a folder standing there makes the commit
+// fail. The folder is then synced too, so the new name itself is on the disk.
 //
 // On every failure, and when the object goes without a commit, the temporary
 // file is removed, and only while it is still the file this object made (the
@@ -37,7 +43,13 @@ namespace platform {
 class PartFile
 {
 public:
-    explicit PartFile(const QString &destination);
+    // The permission bits the new file gets.
+    enum class Permissions {
+        Default,        // 0666 less the umask
+        OfReplacedFile, // those of a regular file it replaces, else Default
+    };
+
+    explicit PartFile(const QString &destination, Permissions permissions = Permissions::Default);
     ~PartFile();
     PartFile(const PartFile &) = delete;
     PartFile &operator=(const PartFile &) = delete;
@@ -69,6 +81,7 @@ private:
     bool isStillOurs() const;
 
     QString m_destination;
+    Permissions m_permissions;
     QByteArray m_folder;
     QByteArray m_name;
     QByteArray m_temporaryName; // empty while there is no temporary file

@@ -41,18 +41,6 @@ bool liesAt(int folder, const struct stat &st, const Place &top)
     return !top.mount || mountIdOf(folder) == top.mount;
 }
 
-// Whether the open folder `folder` is the root of a mount (a mount point):
-// its parent, "..", lies in another mount. False when the system does not
-// tell mount ids.
-bool isMountRoot(int folder, std::optional<std::uint64_t> mount)
-{
-    if (!mount)
-        return false;
-    UniqueFd parent(::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    // A folder whose parent cannot even be opened is not entered either.
-    return !parent.isValid() || mountIdOf(parent.get()) != mount;
-}
-
 // Removes everything in the open folder `folder` (its descriptor is taken),
 // which lies at `top`.
 bool emptyFolder(UniqueFd folder, const Place &top)
@@ -107,9 +95,9 @@ bool removeEntry(int parent, const char *name, const Place *top)
             return false;
         here = *top;
     } else {
-        here.mount = mountIdOf(folder.get());
-        if (isMountRoot(folder.get(), here.mount))
+        if (isMountPoint(folder.get()))
             return false;
+        here.mount = mountIdOf(folder.get());
     }
     const bool emptied = emptyFolder(std::move(folder), here);
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT)

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "platform/removetree.h"
+#include "platform/singleinstance.h"
 #include "platform/uniquefd.h"
 
 #include <QDir>
@@ -56,6 +57,13 @@ bool holdsHome(const QString &folder)
 QStringList productDataFolders()
 {
     return {platform::appDataDir(), platform::cacheDir()};
+}
+
+// The folders beside which the main program keeps a lock file while it runs
+// (platform::SingleInstance): its data folders and its looks folder.
+QStringList lockedFolders()
+{
+    return productDataFolders() << platform::looksDir();
 }
 
 QString cannotRemove(const QString &path, int error)
@@ -214,6 +222,8 @@ bool Uninstaller::run(QStringList *failures, bool *folderKept) const
             QDir().rmdir(menu); // only when nothing else is in it
         for (const QString &data : productDataFolders())
             removeProductData(data, problems);
+        for (const QString &locked : lockedFolders())
+            removeFolderLock(locked, problems);
     }
     // The updater's folders beside it go too, kept ones included (found
     // while the folder, through which they are named, still stands); a
@@ -249,6 +259,35 @@ void Uninstaller::removeProductData(const QString &path, QStringList &problems) 
     }
     if (!m_removeFolder(AT_FDCWD, path, path))
         problems << QStringLiteral("Cannot remove everything in \"%1\"").arg(path);
+}
+
+void Uninstaller::removeFolderLock(const QString &folder, QStringList &problems)
+{
+    const QString path = platform::SingleInstance::folderLockPath(folder);
+    if (path.isEmpty())
+        return;
+    const QFileInfo lock(path);
+    // The parent folder as the main program reached it; the lock file
+    // itself never through a link.
+    const platform::UniqueFd parent(
+        ::open(QFile::encodeName(lock.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isValid()) {
+        if (!isNotThere(errno))
+            problems << cannotRemove(path, errno);
+        return;
+    }
+    const QByteArray name = QFile::encodeName(lock.fileName());
+    struct stat st;
+    if (::fstatat(parent.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!isNotThere(errno))
+            problems << cannotRemove(path, errno);
+        return;
+    }
+    // A link, a folder or another user's file under that name is not ours.
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    if (::unlinkat(parent.get(), name.constData(), 0) != 0 && errno != ENOENT)
+        problems << cannotRemove(path, errno);
 }
 
 bool Uninstaller::removeInstalledFiles(QStringList &problems) const

@@ -8,7 +8,10 @@
 // goes: the auto-start entry with its Run value (only when it starts this
 // installation's program), the menu and desktop entries, the product's data
 // of this user ($XDG_DATA_HOME/ZEFA with the web profile and its login
-// cookies, $XDG_CACHE_HOME/ZEFA), the updater's folders beside the install
+// cookies, $XDG_CACHE_HOME/ZEFA) and then the lock files the main program
+// keeps beside them and beside its looks folder (platform::SingleInstance;
+// only a regular file of this user under that name, never a link, a folder
+// or another user's file), the updater's folders beside the install
 // folder (StagingFolder, kept ones included; a move-in an update left cut
 // short undone first, see settleEndedUpdates), what the product put into the
 // install folder, and last the product's store key with every option in it,
@@ -78,6 +81,10 @@ private:
     // Removes one of the product's data folders, adding what stayed to
     // `problems`.
     void removeProductData(const QString &path, QStringList &problems) const;
+    // Removes the main program's lock file beside `folder`, when a regular
+    // file of this user stands under its name, adding a failure to
+    // `problems`.
+    static void removeFolderLock(const QString &folder, QStringList &problems);
     // Removes what the product put into the install folder, then the folder
     // when it is empty, adding what stayed against our will to `problems`.
     // True when the folder itself stayed.

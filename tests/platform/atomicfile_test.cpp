@@ -1,8 +1,6 @@
-// open64() is defined below; the C library's own inline version must not be.
-#undef _FORTIFY_SOURCE
-
 #include "platform/atomicfile.h"
 #include "support/filesizelimit.h"
+#include "support/openhook.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +11,17 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
-// The folder in which no new file can be made, or null.
+// The folder in which no new file can be made (its path, absolute and
+// clean, and what it is), or null.
 std::atomic<const char *> g_noNewFileIn{nullptr};
+dev_t g_folderDevice = 0;
+ino_t g_folderInode = 0;
 std::atomic_int g_refusals{0};
 
 bool isDirectlyIn(const char *path, const char *folder)
@@ -30,51 +30,53 @@ bool isDirectlyIn(const char *path, const char *folder)
     return std::strncmp(path, folder, length) == 0 && path[length] == '/' && !std::strchr(path + length + 1, '/');
 }
 
-} // namespace
-
-// This program's open64() comes before the C library's for every caller, Qt
-// included (the dynamic linker looks in the program first). While a folder is
-// set, a new file in it fails as in a folder the user may not write to:
-// EACCES for a file without a name (O_TMPFILE on the folder) and for an
-// exclusive creation of a name directly in it. Files already there open as
-// before, for writing too.
-extern "C" int open64(const char *path, int flags, ...)
+// Whether `path`, relative to `folder` (a descriptor or AT_FDCWD), names the
+// refused folder itself (`itself`) or an entry directly in it.
+bool namesInRefusedFolder(int folder, const char *path, bool itself)
 {
-    mode_t mode = 0;
-    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    const char *folder = g_noNewFileIn.load();
-    if (folder) {
-        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE && std::strcmp(path, folder) == 0;
-        const bool exclusive = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && isDirectlyIn(path, folder);
-        if (unnamed || exclusive) {
-            ++g_refusals;
-            errno = EACCES;
-            return -1;
-        }
-    }
-    using Open = int (*)(const char *, int, ...);
-    static const Open next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
-    return next(path, flags, mode);
+    const char *refused = g_noNewFileIn.load();
+    if (path[0] == '/' || folder == AT_FDCWD)
+        return itself ? std::strcmp(path, refused) == 0 : isDirectlyIn(path, refused);
+    struct stat st;
+    const bool inFolder = ::fstat(folder, &st) == 0 && st.st_dev == g_folderDevice && st.st_ino == g_folderInode;
+    return inFolder && (itself ? std::strcmp(path, ".") == 0 : std::strchr(path, '/') == nullptr);
 }
 
-namespace {
+// While a folder is set, a new file in it fails as in a folder the user may
+// not write to: EACCES for a file without a name (O_TMPFILE on the folder)
+// and for an exclusive creation of a name directly in it, by any caller, Qt
+// included. Files already there open as before, for writing too.
+int refuseNewFiles(int folder, const char *path, int flags)
+{
+    if (!g_noNewFileIn.load())
+        return 0;
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE && namesInRefusedFolder(folder, path, true);
+    const bool exclusive = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && namesInRefusedFolder(folder, path, false);
+    if (!unnamed && !exclusive)
+        return 0;
+    ++g_refusals;
+    return EACCES;
+}
 
-// While it lives, `folder` (absolute, clean) takes no new file; counts the
-// creations refused.
+// While it lives, `folder` takes no new file; counts the creations refused.
 class NoNewFileIn
 {
 public:
     explicit NoNewFileIn(const QString &folder) : m_folder(QFile::encodeName(QDir::cleanPath(folder)))
     {
+        struct stat st {};
+        EXPECT_EQ(::stat(m_folder.constData(), &st), 0);
+        g_folderDevice = st.st_dev;
+        g_folderInode = st.st_ino;
         g_refusals = 0;
         g_noNewFileIn = m_folder.constData();
+        openHook = refuseNewFiles;
     }
-    ~NoNewFileIn() { g_noNewFileIn = nullptr; }
+    ~NoNewFileIn()
+    {
+        openHook = nullptr;
+        g_noNewFileIn = nullptr;
+    }
     NoNewFileIn(const NoNewFileIn &) = delete;
     NoNewFileIn &operator=(const NoNewFileIn &) = delete;
 

@@ -424,6 +424,68 @@ TEST(MarkedFolder, AFileSystemMountedInsideIsLeftWithTheMarkerAndTheRestGoes)
     EXPECT_EQ(entriesOf(parent), QStringList());
 }
 
+// A folder of the user's bind-mounted inside an ended marked folder, or
+// standing at a marked folder's name itself (a copy of one, marker and all):
+// the clean-up neither enters nor removes it, and its files stay. A bind
+// mount shows a folder of the same file system, with the same device number.
+TEST(MarkedFolder, AFolderBindMountedInsideOrAtAMarkedFolderKeepsItsFiles)
+{
+    const QString marker = QLatin1Char('/') + platform::MarkedFolder::markerName();
+    const struct {
+        const char *name;
+        // Makes the mount point in `parent`, from the child; empty on failure.
+        std::function<QByteArray(const QString &parent)> mountPoint;
+        const char *said; // the clean-up's failures, and whether the user's files stayed
+    } cases[] = {
+        {"inside an ended marked folder",
+         [](const QString &parent) {
+             platform::MarkedFolder folder(parent + QStringLiteral("/run-"));
+             const QByteArray point = QFile::encodeName(folder.path()) + "/m";
+             return folder.isValid() && ::mkdir(point, 0700) == 0 ? point : QByteArray();
+         },
+         "1 failures, files kept"},
+        {"at a marked folder's name",
+         [](const QString &parent) {
+             const QByteArray point = QFile::encodeName(parent) + "/run-bound1";
+             return ::mkdir(point, 0700) == 0 ? point : QByteArray();
+         },
+         "0 failures, files kept"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString parent = parentFolder() + QStringLiteral("/bound-%1").arg(++n);
+        const QString users = parentFolder() + QStringLiteral("/users-folder-%1").arg(n);
+        ASSERT_TRUE(QDir().mkpath(parent));
+        writeFile(users + QStringLiteral("/photo.jpg"), "the user's photo");
+        writeFile(users + QStringLiteral("/album/notes.txt"), "the user's notes");
+        writeFile(users + marker, "");
+        const QStringList usersFiles = entriesOf(users);
+        const QByteArray said = saidInPrivateMounts([&]() -> QByteArray {
+            const QByteArray point = c.mountPoint(parent);
+            if (point.isEmpty())
+                return "error: no mount point";
+            const QByteArray notMounted = mountBind(QFile::encodeName(users), point);
+            if (!notMounted.isEmpty())
+                return notMounted;
+            const QStringList failures = platform::MarkedFolder::removeAbandoned(parent, kName);
+            struct stat st;
+            return QByteArray::number(failures.size()) + " failures"
+                   + (::lstat(point + "/album/notes.txt", &st) == 0 ? ", files kept" : ", files gone");
+        });
+        if (said.startsWith("skip "))
+            GTEST_SKIP() << "this machine refuses a mount in a namespace of the test's own: "
+                         << said.mid(5).toStdString();
+        EXPECT_EQ(said.toStdString(), c.said);
+        EXPECT_EQ(entriesOf(users), usersFiles);
+        EXPECT_TRUE(QFileInfo(users + QStringLiteral("/photo.jpg")).isFile());
+        EXPECT_TRUE(QFileInfo(users + QStringLiteral("/album/notes.txt")).isFile());
+        // The mount went with the child's namespace: what it stood on goes now.
+        EXPECT_EQ(platform::MarkedFolder::removeAbandoned(parent, kName), QStringList());
+        EXPECT_EQ(entriesOf(parent), QStringList());
+    }
+}
+
 // Beside folders that ended runs left holding nothing, folders that hold
 // something or are held, and other names: only the first go.
 TEST(MarkedFolder, WhatEndedRunsLeftHoldingNothingGoesAndNothingElse)

@@ -1,12 +1,10 @@
 // A file written piece by piece beside its destination: what lands, what
 // stays, and what is never touched.
 
-// openat() is defined below; the C library's own inline version must not be.
-#undef _FORTIFY_SOURCE
-
 #include "archivefixtures.h"
 #include "platform/partfile.h"
 #include "support/filesizelimit.h"
+#include "support/openhook.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,9 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -31,27 +27,19 @@ namespace {
 // this file, as if someone had guessed the name.
 std::atomic<const char *> g_plantLinkTo{nullptr};
 
-} // namespace
-
-// This program's openat() comes before the C library's for the code linked
-// into it. It plants the link (once) just before the temporary file is made.
-extern "C" int openat(int dirfd, const char *path, int flags, ...)
+// Plants the link (once) just before a temporary file (".<name>.<random>.part")
+// is made.
+int plantLinkFirst(int folder, const char *path, int flags)
 {
-    mode_t mode = 0;
-    if (flags & O_CREAT) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    if (std::strncmp(path, ".download-", 10) == 0) {
+    const size_t length = std::strlen(path);
+    if ((flags & O_CREAT) && path[0] == '.' && length > 5 && std::strcmp(path + length - 5, ".part") == 0) {
         if (const char *target = g_plantLinkTo.exchange(nullptr))
-            symlinkat(target, dirfd, path);
+            symlinkat(target, folder, path);
     }
-    using OpenAt = int (*)(int, const char *, int, ...);
-    static const OpenAt next = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
-    return next(dirfd, path, flags, mode);
+    return 0;
 }
+
+} // namespace
 
 namespace {
 
@@ -216,9 +204,11 @@ TEST_F(PartFileTest, ALinkUnderTheTemporaryNameIsNeverWrittenThrough)
     writeAll(outside, "the user's notes");
     const QByteArray target = QFile::encodeName(outside);
     g_plantLinkTo = target.constData();
+    openHook = plantLinkFirst;
     platform::PartFile file(path("photo.jpg"));
     const bool opened = file.open();
-    g_plantLinkTo = nullptr;
+    openHook = nullptr;
+    EXPECT_EQ(g_plantLinkTo.exchange(nullptr), nullptr) << "the link was planted";
     ASSERT_TRUE(opened) << file.errorString().toStdString();
     ASSERT_TRUE(file.write("picture", 7));
     ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
@@ -230,4 +220,29 @@ TEST_F(PartFileTest, ALinkUnderTheTemporaryNameIsNeverWrittenThrough)
             links << entry.fileName();
     ASSERT_EQ(links.size(), 1) << "the planted link";
     EXPECT_EQ(QFileInfo(path(links[0])).symLinkTarget(), outside);
+}
+
+// The temporary file bears its destination's name; a name that is long
+// already is cut, at a whole character, so that the temporary name still
+// fits in the folder.
+TEST_F(PartFileTest, ALongNameStillGetsItsTemporaryFileBeside)
+{
+    const QString ideogram(QChar(0x5199)); // three bytes in UTF-8
+    for (const QString &name : {QString(255, QLatin1Char('a')), ideogram.repeated(85), ideogram.repeated(84) + "ab",
+                                QStringLiteral("photo.jpg")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        platform::PartFile file(path(name));
+        ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+        const QString temporary = QFileInfo(file.temporaryPath()).fileName();
+        EXPECT_LE(QFile::encodeName(temporary).size(), 255);
+        EXPECT_TRUE(temporary.startsWith('.' + name.left(10))) << temporary.toStdString();
+        EXPECT_TRUE(temporary.endsWith(".part")) << temporary.toStdString();
+        EXPECT_TRUE(QFileInfo(file.temporaryPath()).isFile()) << "its name is whole characters";
+        ASSERT_TRUE(file.write("picture", 7));
+        ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+        EXPECT_EQ(readAll(path(name)), QByteArray("picture"));
+        EXPECT_EQ(entries(m_folder), QStringList{name});
+        ASSERT_TRUE(QFile::remove(path(name)));
+    }
 }

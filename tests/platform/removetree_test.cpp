@@ -4,7 +4,9 @@
 // keep its siblings.
 #include "platform/removetree.h"
 
+#include "support/privatemount.h"
 #include "support/qtprinters.h"
+#include "support/refusedunlink.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,36 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// The name whose removal the C library's unlinkat() refuses in this test
-// (below), as an entry that cannot be removed even by root; none when null.
-const char *refusedName = nullptr;
 
 // Set: the C library's statx() fails as on a kernel that lacks it.
 bool statxRefused = false;
 
 } // namespace
-
-// This test's unlinkat(): the system's, except that it refuses `refusedName`.
-extern "C" int unlinkat(int folder, const char *name, int flags) noexcept
-{
-    if (refusedName && std::strcmp(name, refusedName) == 0) {
-        errno = EPERM;
-        return -1;
-    }
-    return int(::syscall(SYS_unlinkat, folder, name, flags));
-}
 
 // This test's statx(): the system's, except that it fails while
 // `statxRefused` is set.
@@ -237,9 +221,9 @@ TEST_F(UnremovableEntryTest, TheSiblingsOfAnEntryThatCannotBeRemovedStillGo)
         const QString top = m_base + QStringLiteral("/top-%1").arg(++n);
         plantTree(top);
         c.plant(top + QStringLiteral("/sub/m"));
-        refusedName = "m";
+        refusedUnlinkName = "m";
         const bool removed = platform::removeTree(top);
-        refusedName = nullptr;
+        refusedUnlinkName = nullptr;
         EXPECT_FALSE(removed);
         expectOnlyTheEntryLeft(top);
     }
@@ -258,71 +242,32 @@ enum class Mount {
 QByteArray removeTreeAroundAMount(const QString &top, const QString &mountPoint, Mount mount,
                                   const QString &source = QString(), bool withoutStatx = false)
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "error: pipe";
-    const pid_t child = ::fork();
-    if (child < 0)
-        return "error: fork";
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const auto say = [&](const QByteArray &what) {
-            (void)!::write(pipeFds[1], what.constData(), size_t(what.size()));
-            ::_exit(0);
-        };
-        // What failed, with the system's reason.
-        const auto sayError = [&](const char *what) { say(what + QByteArray(": ") + QByteArray(std::strerror(errno))); };
-        const auto writeId = [](const char *file, const QByteArray &line) {
-            const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-            const bool written = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
-            if (fd >= 0)
-                ::close(fd);
-            return written;
-        };
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        if (::unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
-            sayError("skip unshare");
-        if (uid != 0
-            && (!writeId("/proc/self/setgroups", "deny")
-                || !writeId("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
-                || !writeId("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")))
-            sayError("skip user namespace");
-        // Nothing of what follows reaches the test's own mount namespace.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            sayError("skip private mounts");
+    return saidInPrivateMounts([&]() -> QByteArray {
         const QByteArray point = QFile::encodeName(mountPoint);
         // A file that the mount shows, to be found there after the removal.
         QByteArray shown;
         if (mount == Mount::Tmpfs) {
-            if (::mount("zefa-test", point.constData(), "tmpfs", 0, "size=1m") != 0)
-                sayError("skip tmpfs");
+            const QByteArray notMounted = mountTmpfs(point);
+            if (!notMounted.isEmpty())
+                return notMounted;
             shown = point + "/inside.txt";
             const int fd = ::open(shown.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0)
-                sayError("error: no file in the mount");
+                return "error: no file in the mount";
             ::close(fd);
         } else {
-            if (::mount(QFile::encodeName(source).constData(), point.constData(), nullptr, MS_BIND, nullptr) != 0)
-                sayError("skip bind mount");
+            const QByteArray notMounted = mountBind(QFile::encodeName(source), point);
+            if (!notMounted.isEmpty())
+                return notMounted;
             shown = point + "/kept.txt";
         }
         statxRefused = withoutStatx;
         const bool removed = platform::removeTree(top);
         statxRefused = false;
         struct stat st;
-        say(QByteArray(removed ? "removed" : "not removed")
-            + (::lstat(shown.constData(), &st) == 0 ? ", mount kept" : ", mount emptied"));
-    }
-    ::close(pipeFds[1]);
-    QByteArray said;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        said.append(buffer, int(n));
-    ::close(pipeFds[0]);
-    ::waitpid(child, nullptr, 0);
-    return said;
+        return QByteArray(removed ? "removed" : "not removed")
+               + (::lstat(shown.constData(), &st) == 0 ? ", mount kept" : ", mount emptied");
+    });
 }
 
 // A mount point of any kind inside the tree, a bind mount of a folder on

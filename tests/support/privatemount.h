@@ -88,3 +88,13 @@ inline QByteArray mountTmpfs(const QByteArray &point)
         return privatemount::skipReason("tmpfs");
     return QByteArray();
 }
+
+// Shows the folder `source` at the folder `point` too (a bind mount: the
+// same file system and device, another mount), from `work` above. Empty when
+// done, else why not, as there.
+inline QByteArray mountBind(const QByteArray &source, const QByteArray &point)
+{
+    if (::mount(source.constData(), point.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return privatemount::skipReason("bind mount");
+    return QByteArray();
+}

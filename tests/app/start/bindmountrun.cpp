@@ -5,20 +5,21 @@
 //
 //   bindmountrun SOURCE TARGET PROGRAM
 // The program is run with no arguments (exec, so it keeps this process's
-// id). When the namespace or the mount cannot be made (not root, a machine
-// that refuses), one line on standard error says why and the exit code is 77.
+// id). When the namespace or the mount cannot be made (a machine that
+// refuses), one line on standard error says why and the exit code is 77.
+#include "support/privatemount.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
-int refused(const char *what)
+// `why` as privatemount.h words it: "skip <what failed>: <reason>".
+int refused(const QByteArray &why)
 {
-    std::fprintf(stderr, "bindmountrun: %s: %s\n", what, std::strerror(errno));
+    std::fprintf(stderr, "bindmountrun: %s\n", why.mid(why.startsWith("skip ") ? 5 : 0).constData());
     return 77;
 }
 
@@ -30,13 +31,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bindmountrun SOURCE TARGET PROGRAM\n");
         return 2;
     }
-    if (::unshare(CLONE_NEWNS) != 0)
-        return refused("unshare");
     // Nothing of what follows reaches the namespace of the test.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return refused("private mounts");
-    if (::mount(argv[1], argv[2], nullptr, MS_BIND, nullptr) != 0)
-        return refused("bind mount");
+    QByteArray why = privatemount::enter();
+    if (why.isEmpty())
+        why = mountBind(argv[1], argv[2]);
+    if (!why.isEmpty())
+        return refused(why);
     char *const programArgv[] = {argv[3], nullptr};
     ::execv(argv[3], programArgv);
     std::fprintf(stderr, "bindmountrun: cannot start %s: %s\n", argv[3], std::strerror(errno));

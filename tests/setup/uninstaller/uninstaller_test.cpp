@@ -9,6 +9,7 @@
 
 #include "platform/autostartentry.h"
 #include "platform/desktopentry.h"
+#include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "platform/removetree.h"
 
@@ -25,6 +26,8 @@
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -418,6 +421,67 @@ TEST_F(UninstallerTest, CacheGoesThroughTheFolderItWasCheckedIn)
     EXPECT_EQ(readAll(users + QStringLiteral("/Cache/mywork.txt")), QByteArray("x"));
     EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/notes.txt"))) << "the rename happened";
     EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("/Cache")));
+}
+
+// The main program's lock files beside its data folders and its looks
+// folder (in the temporary folder) go once the data has gone: a regular file
+// of the user's under that name, and nothing else that stands there.
+TEST_F(UninstallerTest, TheMainProgramsLockFilesGoAndNothingElseUnderTheirNames)
+{
+    const QString locks[] = {
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/.ZEFA.lock"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/.ZEFA.lock"),
+        platform::tempDir() + QStringLiteral("/.ZEFA.lock"),
+    };
+    const QString notes = home + QStringLiteral("/notes.txt");
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &lock)> plant;
+        // Whether what was planted stands there as it was; null: it goes.
+        std::function<bool(const QString &lock)> keptAsItWas;
+    } rows[] = {
+        {"a regular file of the user's", [](const QString &lock) { writeFile(lock, "4242"); }, nullptr},
+        {"a link to a file of the user's",
+         [&](const QString &lock) {
+             writeFile(notes, "the user's notes");
+             ASSERT_TRUE(QFile::link(notes, lock));
+         },
+         [&](const QString &lock) {
+             return QFileInfo(lock).symLinkTarget() == notes && readAll(notes) == "the user's notes";
+         }},
+        {"a folder", [](const QString &lock) { writeFile(lock + QStringLiteral("/inside.txt"), "kept"); },
+         [](const QString &lock) { return readAll(lock + QStringLiteral("/inside.txt")) == "kept"; }},
+        {"another user's file",
+         [](const QString &lock) {
+             writeFile(lock, "4242");
+             ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 65534, 65534), 0);
+         },
+         [](const QString &lock) { return QFileInfo(lock).ownerId() == 65534 && readAll(lock) == "4242"; }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.name) == "another user's file" && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": needs root to give a file to another user\n", row.name);
+            continue;
+        }
+        writeFile(folder + QStringLiteral("/Uninstall"));
+        writeFile(dataFolder() + QStringLiteral("/QtWebEngine/Default/Cookies"));
+        for (const QString &lock : locks)
+            row.plant(lock);
+        QStringList failures;
+        EXPECT_TRUE(Uninstaller(folder).run(&failures)) << failures.join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dataFolder()));
+        for (const QString &lock : locks) {
+            SCOPED_TRACE(lock.toStdString());
+            if (row.keptAsItWas)
+                EXPECT_TRUE(row.keptAsItWas(lock));
+            else
+                EXPECT_FALSE(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink());
+            ASSERT_TRUE(platform::removeTree(lock));
+        }
+        expectUsersThingsKept();
+    }
 }
 
 TEST_F(UninstallerTest, AnotherRecordedInstallationKeepsItsEntriesAndOptions)
