@@ -18,7 +18,6 @@
 #include <QString>
 
 #include <atomic>
-
 #include <memory>
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "platform/markedfolder.h"
 
+#include "platform/folderentries.h"
 #include "platform/mountid.h"
 #include "platform/removetree.h"
 
@@ -9,10 +10,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -87,27 +86,6 @@ UniqueFd lockMarkerAt(int folder, const char *name)
     return marker;
 }
 
-// The names in the open folder `folder`, sorted; false when it cannot be
-// read.
-bool entriesOf(int folder, QByteArrayList *names)
-{
-    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    names->clear();
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names->append(QByteArray(entry->d_name));
-    }
-    ::closedir(dir);
-    std::sort(names->begin(), names->end());
-    return true;
-}
-
 // Whether `name` in the open folder `folder` is the file open as `fd`.
 bool isFileAt(int folder, const char *name, int fd)
 {
@@ -130,7 +108,7 @@ enum class Removal { Gone, InUse, Stuck };
 Removal removeMarkedFolderAt(int parent, const QByteArray &name, int folder, int marker, int beingMade = -1)
 {
     QByteArrayList names;
-    if (!entriesOf(folder, &names))
+    if (!folderEntryNames(folder, &names))
         return Removal::Stuck;
     const bool markerThere = names.removeAll(kMarker) > 0;
     const bool hollow = names.isEmpty()
@@ -214,7 +192,7 @@ bool removeIfLeft(int parent, const QByteArray &name, bool beingMade, const QStr
     struct stat st;
     const UniqueFd folder = openOwnFolderAt(parent, name.constData(), &st);
     QByteArrayList names;
-    if (!folder.isValid() || !entriesOf(folder.get(), &names))
+    if (!folder.isValid() || !folderEntryNames(folder.get(), &names))
         return true;
     // Each marker held while the folder goes: one whose lock a live run
     // holds keeps its folder.
@@ -316,7 +294,7 @@ QStringList MarkedFolder::removeAbandoned(const QString &parent, const QRegularE
 {
     const UniqueFd dir(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QByteArrayList names;
-    if (!dir.isValid() || !entriesOf(dir.get(), &names))
+    if (!dir.isValid() || !folderEntryNames(dir.get(), &names))
         return {};
     QStringList failures;
     for (const QByteArray &entry : names) {

@@ -1,21 +1,18 @@
 #include "platform/removetree.h"
 
+#include "platform/folderentries.h"
 #include "platform/mountid.h"
 #include "platform/uniquefd.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 
@@ -41,28 +38,16 @@ bool liesAt(int folder, const struct stat &st, const Place &top)
     return !top.mount || mountIdOf(folder) == top.mount;
 }
 
-// Removes everything in the open folder `folder` (its descriptor is taken),
-// which lies at `top`.
-bool emptyFolder(UniqueFd folder, const Place &top)
+// Removes everything in the open folder `folder`, which lies at `top`.
+bool emptyFolder(const UniqueFd &folder, const Place &top)
 {
-    DIR *dir = ::fdopendir(folder.get());
-    if (!dir)
+    QByteArrayList names;
+    if (!folderEntryNames(folder.get(), &names))
         return false;
-    folder.release();
-    // The names first: a folder changed while it is read may list entries
-    // twice or not at all. Sorted, so the entries go in the same order on
-    // every file system.
-    std::vector<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    std::sort(names.begin(), names.end());
     bool removed = true;
     // An entry that stays does not keep its siblings.
     for (const QByteArray &name : names)
-        removed = removeEntry(::dirfd(dir), name.constData(), &top) && removed;
-    ::closedir(dir);
+        removed = removeEntry(folder.get(), name.constData(), &top) && removed;
     return removed;
 }
 
@@ -99,7 +84,8 @@ bool removeEntry(int parent, const char *name, const Place *top)
             return false;
         here.mount = mountIdOf(folder.get());
     }
-    const bool emptied = emptyFolder(std::move(folder), here);
+    const bool emptied = emptyFolder(folder, here);
+    folder.reset();
     if (::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
         return emptied;
     return false;

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
-#include <QStandardPaths>
 #include <QWebEngineProfile>
 
 #include <opencv2/core/mat.hpp>
@@ -40,12 +39,11 @@ void removeAppDataFolder()
 }
 
 // The folders the program clears or fills: the application-data folder,
-// the folder the web engine keeps its HTTP cache in (inside the
-// application's cache location) and the looks folder.
+// its cache folder, in which the web engine keeps its HTTP cache, and the
+// looks folder. The uninstaller names them alike.
 QStringList clearedFolders()
 {
-    return {platform::appDataDir(), QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
-            platform::looksDir()};
+    return {platform::appDataDir(), platform::cacheDir(), platform::looksDir()};
 }
 
 void unpackLooks()
