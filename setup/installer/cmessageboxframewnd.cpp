@@ -47,15 +47,7 @@ void CMessageBoxFrameWnd::SetMessage(const QString &text, int font)
         return;
     // The skin's place, kept for any later layout, and the place now.
     const QRect line = m_errrText->GetFloatPos();
-    const QRect lines = line.adjusted(0, -line.height(), 0, line.height());
-    QString error;
-    m_errrText->SetAttribute(QStringLiteral("pos"),
-                             QStringLiteral("%1,%2,%3,%4")
-                                 .arg(lines.left())
-                                 .arg(lines.top())
-                                 .arg(lines.right() + 1)
-                                 .arg(lines.bottom() + 1),
-                             &error);
+    m_errrText->SetFloatPos(line.adjusted(0, -line.height(), 0, line.height()));
     const QRect now = m_errrText->GetPos();
     m_errrText->SetPos(now.adjusted(0, -now.height(), 0, now.height()));
     m_errrText->SetWordWrap(true);

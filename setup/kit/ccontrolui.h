@@ -57,6 +57,9 @@ public:
     // Layout: a fixed width or height of 0 means "share the free space".
     bool IsFloat() const { return m_float; }
     QRect GetFloatPos() const { return m_floatPos; }
+    // The place a floating control is laid out at from now on, as the "pos"
+    // attribute gives it; the control's current rectangle stays (SetPos).
+    void SetFloatPos(const QRect &rect) { m_floatPos = rect; }
     int GetFixedWidth() const { return m_fixedWidth; }
     int GetFixedHeight() const { return m_fixedHeight; }
     int GetMaxWidth() const { return m_maxWidth; }

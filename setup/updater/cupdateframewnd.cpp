@@ -193,14 +193,7 @@ void CUpdateFrameWnd::ShowFailure(const QString &text)
     if (!m_progressText)
         return;
     const QRect area = FailureTextArea();
-    QString error;
-    m_progressText->SetAttribute(QStringLiteral("pos"),
-                                 QStringLiteral("%1,%2,%3,%4")
-                                     .arg(area.left())
-                                     .arg(area.top())
-                                     .arg(area.right() + 1)
-                                     .arg(area.bottom() + 1),
-                                 &error);
+    m_progressText->SetFloatPos(area);
     m_progressText->SetPos(area);
     m_progressText->SetText(text);
 }
